@@ -1,0 +1,2 @@
+// Engine library anchor.
+namespace vx { int engineLibraryAnchor() { return 0; } }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace vxtest {
+
+// Points HOME and the XDG folders at a private temporary folder, so a test
+// never touches the real user's files. Called once before QApplication.
+void isolateUserFolders();
+
+// The private folder made by isolateUserFolders().
+QString privateHome();
+
+// Path of a checked-in fixture file.
+QString fixture(const QString &name);
+
+// A fresh temporary folder inside the private home.
+QString makeTempDir();
+
+// A premultiplied RGBA bitmap filled with one colour.
+QImage solid(int w, int h, const QColor &c);
+
+// Pixel at (x, y) in y-up coordinates (origin lower left).
+QColor pixelYUp(const QImage &img, int x, int y);
+
+// True when every channel of a and b differs by at most tol.
+bool near(const QColor &a, const QColor &b, int tol = 2);
+
+} // namespace vxtest
