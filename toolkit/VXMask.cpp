@@ -1,20 +1,97 @@
 #include "toolkit/VXMask.h"
 
-QImage vxMaskCGImageWithCGImageMask(const QImage &, const QImage &)
+#include "platform/VXBitmap.h"
+#include "toolkit/VXThumb.h"
+
+#include <QPainter>
+
+namespace {
+
+// The mask's samples as 8-bit grey (0 lets the picture through, 255 hides
+// it), or null when the mask cannot act as an image mask: only one grey
+// sample per pixel without alpha, at 1 or 8 bits.
+QImage maskSamples(const QImage &mask)
 {
-    return {};
+    if (mask.isNull() || mask.hasAlphaChannel())
+        return {};
+    switch (mask.format()) {
+    case QImage::Format_Grayscale8:
+        return mask;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: {
+        // The raw bits are the samples, whatever the colour table says.
+        QImage bits = mask;
+        bits.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        return bits.convertToFormat(QImage::Format_Grayscale8);
+    }
+    default:
+        return {};
+    }
 }
 
-QImage vxRedrawImage(const QImage &)
+} // namespace
+
+QImage vxRedrawImage(const QImage &image)
 {
-    return {};
+    if (image.isNull())
+        return {};
+    QImage bitmap = vx::makeBitmap(image.width(), image.height());
+    if (bitmap.isNull())
+        return {};
+    QPainter painter(&bitmap);
+    if (!painter.isActive())
+        return {};
+    painter.drawImage(QPointF(0, 0), image);
+    painter.end();
+    return bitmap;
+}
+
+QImage vxMaskCGImageWithCGImageMask(const QImage &image, const QImage &mask)
+{
+    if (image.isNull())
+        return {};
+    QImage samples = maskSamples(mask);
+    if (samples.isNull())
+        return {};
+    QImage masked = vxRedrawImage(image);
+    if (masked.isNull())
+        return {};
+    // The mask is stretched over the picture's bounds, interpolated.
+    if (samples.size() != masked.size())
+        samples = samples.scaled(masked.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (samples.isNull())
+        return {};
+
+    const int w = masked.width();
+    for (int y = 0; y < masked.height(); ++y) {
+        uchar *px = masked.scanLine(y);
+        const uchar *m = samples.constScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const unsigned keep = 255u - m[x];
+            for (int c = 0; c < 4; ++c)
+                px[4 * x + c] = uchar((px[4 * x + c] * keep + 127u) / 255u);
+        }
+    }
+    return masked;
 }
 
 namespace vx {
 
-Image vxMaskWithImage(const Image &, const Image &)
+Image vxMaskWithImage(const Image &image, const Image &mask)
 {
-    return {};
+    if (image.isNull() || mask.isNull())
+        return {};
+    const Image fitted = vxThumbForSize(image, mask.size(), true);
+    if (fitted.isNull())
+        return {};
+    const ImageRep &maskRep = mask.representations().last();
+    if (!maskRep.isBitmap())
+        return {};
+    const QImage result =
+        vxMaskCGImageWithCGImageMask(fitted.representations().last().bitmap, maskRep.bitmap);
+    if (result.isNull())
+        return {};
+    return Image(result);
 }
 
 } // namespace vx

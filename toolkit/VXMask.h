@@ -2,8 +2,9 @@
 
 // Masking a picture with a grey mask. The mask acts as an inverse alpha:
 // black lets the picture through, white makes it transparent, greys blend.
-// A mask must be a grey image without alpha (QImage::Format_Grayscale8,
-// Grayscale16, Mono or MonoLSB); any other mask gives null.
+// A mask must be one grey sample per pixel without alpha, at 1 or 8 bits
+// (QImage::Format_Mono, MonoLSB, using the raw bits, or Format_Grayscale8);
+// any other mask, RGB(A) and 16-bit grey among them, gives null.
 
 #include "platform/VXImage.h"
 #include "toolkit/VXToolkitExport.h"
@@ -22,6 +23,8 @@ namespace vx {
 
 // The picture fitted (ratio kept) to the mask's size in points and masked by
 // the bitmap of the mask's last representation; the null picture on failure.
+// ImageRep::fromBitmap converts to the engine format, so a grey mask rep is
+// made by setting ImageRep::bitmap and ImageRep::size directly.
 VXTOOLKIT_EXPORT Image vxMaskWithImage(const Image &image, const Image &mask);
 
 } // namespace vx
