@@ -42,20 +42,29 @@ public:
     // render() of the extent, rounded outwards to whole pixels.
     QImage renderExtent() const;
 
-    // Internal accessors for filters.
+    // Internal accessors for filters. A bitmap image shows bitmap(), placed by
+    // transform() and multiplied by opacity(); render() applies all three.
     const QImage &bitmap() const { return m_bitmap; }
     const QTransform &transform() const { return m_transform; }
+    double opacity() const { return m_opacity; }
     std::optional<QColor> color() const { return m_color; }
 
 private:
     QImage m_bitmap;         // engine format, y-down rows
     QTransform m_transform;  // bitmap y-up pixel space -> world y-up space
+    double m_opacity = 1.0;  // pending colour-matrix alpha, folded into the one resample
     std::optional<QColor> m_color;
 
     friend CIImage affineTransform(const CIImage &, const QTransform &);
+    friend CIImage colorMatrixAlpha(const CIImage &, double);
 };
 
-// The integral rectangle that covers r (floor origin, ceil far edges).
+// The extent of an infinite image.
+QRectF infiniteExtent();
+
+// The integral rectangle that covers r (floor origin, ceil far edges; values
+// within 1e-4 of a whole number count as whole). Empty for an empty, infinite
+// or non-finite r.
 QRect integralRect(const QRectF &r);
 
 // CIAffineTransform: the image mapped by t (y-up, column-vector maths applied
@@ -66,13 +75,18 @@ CIImage scaled(const CIImage &image, double s);
 // Translation.
 CIImage translated(const CIImage &image, double dx, double dy);
 
-// CICrop: the image limited to rect.
+// CICrop: the image limited to rect: the image's pixels whose centres lie in
+// rect. Null when nothing is left.
 CIImage crop(const CIImage &image, const QRectF &rect);
 
 // CIBlendWithMask: input where the mask is white, background where it is
 // black (the mask's luminance, 0 outside its extent). Extent: union of the
-// input's and the background's finite extents.
+// input's and the background's finite extents, where the input counts only
+// inside the mask's extent (outside it the result is the background anyway).
 CIImage blendWithMask(const CIImage &input, const CIImage &background, const CIImage &mask);
+
+// Composites treat a null input as transparent and are null when every input
+// is. A composite of infinite inputs only is again a constant colour.
 
 // CISourceOverCompositing: input over background.
 CIImage sourceOver(const CIImage &input, const CIImage &background);
@@ -89,6 +103,7 @@ CIImage colorMatrixAlpha(const CIImage &image, double alpha);
 CIImage constantColorGenerator(const QColor &color);
 
 // CIGammaAdjust: each unpremultiplied colour channel raised to power; alpha kept.
+// A power of 1 returns the image unchanged.
 CIImage gammaAdjust(const CIImage &image, double power);
 
 } // namespace vx::ci

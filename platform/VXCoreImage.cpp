@@ -1,0 +1,447 @@
+#include "platform/VXCoreImage.h"
+
+#include "platform/VXBitmap.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vx::ci {
+
+namespace {
+
+constexpr double kWholeTolerance = 1e-4;
+constexpr double kMaxCoordinate = double(1 << 30);
+
+inline uchar mul255(int x, int y)
+{
+    return uchar((x * y + 127) / 255);
+}
+
+bool isFiniteRect(const QRectF &r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
+        && std::isfinite(r.height());
+}
+
+// The whole-pixel offset of t when it is a pure translation. Fractional
+// offsets snap to the nearest pixel (halves upwards), as the painter does for
+// translations, so a moved bitmap is copied, never blurred.
+bool wholeTranslation(const QTransform &t, int *dx, int *dy)
+{
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    const double rx = std::floor(t.dx() + 0.5);
+    const double ry = std::floor(t.dy() + 0.5);
+    if (!(std::abs(rx) <= kMaxCoordinate && std::abs(ry) <= kMaxCoordinate))
+        return false;
+    *dx = int(rx);
+    *dy = int(ry);
+    return true;
+}
+
+// Multiplies every premultiplied sample of the bitmap by alpha, rounded.
+void applyOpacity(QImage &bitmap, double alpha)
+{
+    std::array<uchar, 256> lut;
+    for (int c = 0; c < 256; ++c)
+        lut[c] = uchar(std::lround(c * alpha));
+    const int n = bitmap.width() * 4;
+    for (int y = 0; y < bitmap.height(); ++y) {
+        uchar *p = bitmap.scanLine(y);
+        for (int i = 0; i < n; ++i)
+            p[i] = lut[p[i]];
+    }
+}
+
+// An image counts as absent when it is null or has no area.
+bool absent(const CIImage &image)
+{
+    if (image.isNull())
+        return true;
+    if (image.isInfinite())
+        return false;
+    const QRectF e = image.extent();
+    return !(e.width() > 0 && e.height() > 0);
+}
+
+// Bitmap of the region; a transparent one for an absent image.
+QImage renderOrClear(const CIImage &image, const QRect &region)
+{
+    if (!absent(image)) {
+        QImage out = image.render(region);
+        if (!out.isNull())
+            return out;
+    }
+    return makeBitmap(region.width(), region.height());
+}
+
+// Whole-pixel region covering the union of rects; nullopt when the union is
+// empty, std::optional holding an empty QRect when it is too large to allocate.
+std::optional<QRect> regionOf(const std::vector<QRectF> &rects)
+{
+    QRectF u;
+    for (const QRectF &r : rects) {
+        if (r.width() > 0 && r.height() > 0)
+            u = u.isEmpty() ? r : u.united(r);
+    }
+    if (u.isEmpty())
+        return std::nullopt;
+    const QRect region = integralRect(u);
+    if (region.isEmpty() || qint64(region.width()) * region.height() > kMaxBitmapPixels)
+        return QRect();
+    return region;
+}
+
+using PixelOp = void (*)(const uchar *a, const uchar *b, const uchar *m, uchar *out);
+
+// Renders the inputs over region and combines them pixel by pixel.
+QImage combine(const QRect &region, const CIImage &a, const CIImage &b, const CIImage *m, PixelOp op)
+{
+    QImage out = makeBitmap(region.width(), region.height());
+    if (out.isNull())
+        return {};
+    const QImage ia = renderOrClear(a, region);
+    const QImage ib = renderOrClear(b, region);
+    const QImage im = m ? renderOrClear(*m, region) : QImage();
+    if (ia.isNull() || ib.isNull() || (m && im.isNull()))
+        return {};
+    for (int y = 0; y < region.height(); ++y) {
+        const uchar *pa = ia.constScanLine(y);
+        const uchar *pb = ib.constScanLine(y);
+        const uchar *pm = m ? im.constScanLine(y) : nullptr;
+        uchar *po = out.scanLine(y);
+        for (int x = 0; x < region.width(); ++x) {
+            op(pa, pb, pm, po);
+            pa += 4;
+            pb += 4;
+            po += 4;
+            if (pm)
+                pm += 4;
+        }
+    }
+    return out;
+}
+
+// Combines inputs that are all constant colours (or absent) into a colour.
+CIImage combineConstants(const CIImage &a, const CIImage &b, const CIImage *m, PixelOp op)
+{
+    const QImage px = combine(QRect(0, 0, 1, 1), a, b, m, op);
+    if (px.isNull())
+        return {};
+    return CIImage::constantColor(px.pixelColor(0, 0));
+}
+
+CIImage composite(const std::vector<QRectF> &regionRects, const CIImage &a, const CIImage &b,
+                  const CIImage *m, PixelOp op)
+{
+    const std::optional<QRect> region = regionOf(regionRects);
+    if (!region) {
+        const bool anyInfinite = a.isInfinite() || b.isInfinite() || (m && m->isInfinite());
+        return anyInfinite ? combineConstants(a, b, m, op) : CIImage();
+    }
+    if (region->isEmpty())
+        return {};  // too large to materialise
+    const QImage out = combine(*region, a, b, m, op);
+    if (out.isNull())
+        return {};
+    return CIImage::fromBitmap(out, QPointF(region->x(), region->y()));
+}
+
+QRectF finiteExtent(const CIImage &image)
+{
+    return absent(image) || image.isInfinite() ? QRectF() : image.extent();
+}
+
+void blendOp(const uchar *in, const uchar *bg, const uchar *mask, uchar *out)
+{
+    const int m = mask[1];
+    const int rest = 255 - m;
+    for (int c = 0; c < 4; ++c)
+        out[c] = uchar((in[c] * m + bg[c] * rest + 127) / 255);
+}
+
+void overOp(const uchar *src, const uchar *dst, const uchar *, uchar *out)
+{
+    const int rest = 255 - src[3];
+    for (int c = 0; c < 4; ++c)
+        out[c] = uchar(std::min(255, src[c] + mul255(dst[c], rest)));
+}
+
+void atopOp(const uchar *src, const uchar *dst, const uchar *, uchar *out)
+{
+    const int ad = dst[3];
+    const int rest = 255 - src[3];
+    for (int c = 0; c < 3; ++c)
+        out[c] = uchar(std::min(255, (src[c] * ad + dst[c] * rest + 127) / 255));
+    out[3] = uchar(ad);
+}
+
+QColor validColor(const QColor &c)
+{
+    return c.isValid() ? c : QColor(Qt::transparent);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CIImage CIImage::fromBitmap(const QImage &bitmap)
+{
+    return fromBitmap(bitmap, QPointF(0, 0));
+}
+
+CIImage CIImage::fromBitmap(const QImage &bitmap, const QPointF &origin)
+{
+    CIImage image;
+    if (bitmap.isNull())
+        return image;
+    image.m_bitmap = toEngineFormat(bitmap);
+    image.m_transform = QTransform::fromTranslate(origin.x(), origin.y());
+    return image;
+}
+
+CIImage CIImage::constantColor(const QColor &color)
+{
+    CIImage image;
+    image.m_color = validColor(color);
+    return image;
+}
+
+QRectF CIImage::extent() const
+{
+    if (m_color)
+        return infiniteExtent();
+    if (m_bitmap.isNull())
+        return {};
+    return m_transform.mapRect(QRectF(0, 0, m_bitmap.width(), m_bitmap.height()));
+}
+
+QImage CIImage::render(const QRect &rect) const
+{
+    if (isNull() || rect.isEmpty())
+        return {};
+    if (m_color) {
+        QImage out = makeBitmap(rect.width(), rect.height());
+        if (!out.isNull())
+            out.fill(*m_color);
+        return out;
+    }
+
+    // Placement relative to the target's lower-left corner.
+    const QTransform placement = m_transform * QTransform::fromTranslate(-rect.x(), -rect.y());
+    int dx = 0, dy = 0;
+    if (wholeTranslation(placement, &dx, &dy)) {
+        const int sw = m_bitmap.width(), sh = m_bitmap.height();
+        if (dx == 0 && dy == 0 && sw == rect.width() && sh == rect.height() && m_opacity == 1.0)
+            return m_bitmap;  // shared, no copy
+        QImage out = makeBitmap(rect.width(), rect.height());
+        if (out.isNull())
+            return out;
+        // Overlap in target y-up pixels.
+        const int x0 = std::max(0, dx), x1 = std::min(rect.width(), dx + sw);
+        const int y0 = std::max(0, dy), y1 = std::min(rect.height(), dy + sh);
+        if (x0 < x1) {
+            for (int y = y0; y < y1; ++y) {
+                const uchar *src = m_bitmap.constScanLine(sh - 1 - (y - dy)) + (x0 - dx) * 4;
+                uchar *dst = out.scanLine(rect.height() - 1 - y) + x0 * 4;
+                std::memcpy(dst, src, size_t(x1 - x0) * 4);
+            }
+        }
+        if (m_opacity != 1.0)
+            applyOpacity(out, m_opacity);
+        return out;
+    }
+
+    QImage out = makeBitmap(rect.width(), rect.height());
+    if (out.isNull())
+        return out;
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+    painter.setTransform(yUpToPainter(placement, m_bitmap.height(), rect.height()));
+    painter.drawImage(QPointF(0, 0), m_bitmap);
+    painter.end();
+    return out;
+}
+
+QImage CIImage::renderExtent() const
+{
+    if (isNull() || isInfinite())
+        return {};
+    return render(integralRect(extent()));
+}
+
+QRectF infiniteExtent()
+{
+    const double big = std::numeric_limits<double>::max() / 4;
+    return QRectF(-big, -big, 2 * big, 2 * big);
+}
+
+QRect integralRect(const QRectF &r)
+{
+    if (!isFiniteRect(r) || r.width() <= 0 || r.height() <= 0)
+        return {};
+    const double x0 = std::floor(r.left() + kWholeTolerance);
+    const double y0 = std::floor(r.top() + kWholeTolerance);  // y-up: top() is the lower edge
+    const double x1 = std::ceil(r.right() - kWholeTolerance);
+    const double y1 = std::ceil(r.bottom() - kWholeTolerance);
+    if (std::abs(x0) > kMaxCoordinate || std::abs(y0) > kMaxCoordinate
+        || std::abs(x1) > kMaxCoordinate || std::abs(y1) > kMaxCoordinate)
+        return {};
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return QRect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+}
+
+CIImage affineTransform(const CIImage &image, const QTransform &t)
+{
+    if (image.isNull() || image.isInfinite())
+        return image;
+    CIImage out = image;
+    out.m_transform = image.m_transform * t;
+    return out;
+}
+
+CIImage scaled(const CIImage &image, double s)
+{
+    return affineTransform(image, QTransform::fromScale(s, s));
+}
+
+CIImage translated(const CIImage &image, double dx, double dy)
+{
+    return affineTransform(image, QTransform::fromTranslate(dx, dy));
+}
+
+CIImage crop(const CIImage &image, const QRectF &rect)
+{
+    if (image.isNull() || !(rect.width() > 0 && rect.height() > 0))
+        return {};
+    // Pixels whose centres lie inside rect, within the pixels the image covers.
+    double x0 = std::ceil(rect.left() - 0.5), x1 = std::floor(rect.right() - 0.5) + 1;
+    double y0 = std::ceil(rect.top() - 0.5), y1 = std::floor(rect.bottom() - 0.5) + 1;
+    if (!image.isInfinite()) {
+        const QRect cover = integralRect(image.extent());
+        if (cover.isEmpty())
+            return {};
+        x0 = std::max(x0, double(cover.x()));
+        y0 = std::max(y0, double(cover.y()));
+        x1 = std::min(x1, double(cover.x() + cover.width()));
+        y1 = std::min(y1, double(cover.y() + cover.height()));
+    }
+    if (!(x1 > x0 && y1 > y0) || (x1 - x0) * (y1 - y0) > double(kMaxBitmapPixels)
+        || std::abs(x0) > kMaxCoordinate || std::abs(y0) > kMaxCoordinate)
+        return {};
+    const QRect region(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
+    const QImage out = image.render(region);
+    if (out.isNull())
+        return {};
+    return CIImage::fromBitmap(out, QPointF(region.x(), region.y()));
+}
+
+CIImage blendWithMask(const CIImage &input, const CIImage &background, const CIImage &mask)
+{
+    if (absent(input) && absent(background))
+        return {};
+    if (absent(mask) || absent(input)) {
+        // Nothing of the input shows: the result is the background, and a
+        // transparent image where that is absent.
+        if (!absent(background))
+            return background;
+    }
+    // The input shows only inside the mask's extent.
+    QRectF inputPart;
+    if (!absent(input) && !absent(mask)) {
+        if (input.isInfinite())
+            inputPart = finiteExtent(mask);
+        else if (mask.isInfinite())
+            inputPart = input.extent();
+        else
+            inputPart = input.extent().intersected(mask.extent());
+    }
+    if (inputPart.isEmpty() && absent(background))
+        return {};
+    return composite({inputPart, finiteExtent(background)}, input, background, &mask, blendOp);
+}
+
+CIImage sourceOver(const CIImage &input, const CIImage &background)
+{
+    if (absent(input))
+        return absent(background) ? CIImage() : background;
+    if (absent(background))
+        return input;
+    return composite({finiteExtent(input), finiteExtent(background)}, input, background, nullptr,
+                     overOp);
+}
+
+CIImage sourceAtop(const CIImage &input, const CIImage &background)
+{
+    if (absent(background))
+        return {};
+    if (absent(input))
+        return background;
+    const QRectF region = background.isInfinite() ? finiteExtent(input) : background.extent();
+    return composite({region}, input, background, nullptr, atopOp);
+}
+
+CIImage colorMatrixAlpha(const CIImage &image, double alpha)
+{
+    if (image.isNull() || alpha == 1.0 || !std::isfinite(alpha))
+        return image;
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (image.isInfinite()) {
+        QColor c = *image.color();
+        c.setAlphaF(float(c.alphaF() * alpha));
+        return CIImage::constantColor(c);
+    }
+    CIImage out = image;
+    out.m_opacity = image.m_opacity * alpha;
+    return out;
+}
+
+CIImage constantColorGenerator(const QColor &color)
+{
+    return CIImage::constantColor(color);
+}
+
+CIImage gammaAdjust(const CIImage &image, double power)
+{
+    if (image.isNull() || power == 1.0 || !std::isfinite(power))
+        return image;
+    std::array<uchar, 256> lut;
+    for (int c = 0; c < 256; ++c) {
+        const double v = 255.0 * std::pow(c / 255.0, power);
+        lut[c] = std::isfinite(v) ? uchar(std::clamp(std::lround(v), 0L, 255L)) : uchar(255);
+    }
+    if (image.isInfinite()) {
+        const QColor c = *image.color();
+        QColor out = QColor::fromRgb(lut[c.red()], lut[c.green()], lut[c.blue()], c.alpha());
+        return CIImage::constantColor(out);
+    }
+    const QRect region = integralRect(image.extent());
+    QImage bitmap = image.render(region);
+    if (bitmap.isNull())
+        return {};
+    bitmap.detach();
+    for (int y = 0; y < bitmap.height(); ++y) {
+        uchar *p = bitmap.scanLine(y);
+        for (int x = 0; x < bitmap.width(); ++x, p += 4) {
+            const int a = p[3];
+            if (a == 0)
+                continue;
+            for (int c = 0; c < 3; ++c) {
+                const int straight = std::min(255, (p[c] * 255 + a / 2) / a);
+                p[c] = mul255(lut[straight], a);
+            }
+        }
+    }
+    return CIImage::fromBitmap(bitmap, QPointF(region.x(), region.y()));
+}
+
+} // namespace vx::ci
