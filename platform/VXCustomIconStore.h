@@ -1,0 +1,35 @@
+#pragma once
+
+// The per-user store of custom icon images. File managers on Linux keep only a
+// reference to an icon file, so the image has to live somewhere persistent:
+// <GenericDataLocation>/Pictavo/custom-icons/<sha256>.png.
+
+#include <QImage>
+#include <QString>
+
+namespace vx {
+
+// The default store folder (not created).
+QString customIconStoreFolder();
+
+} // namespace vx
+
+class VXCustomIconStore
+{
+public:
+    explicit VXCustomIconStore(const QString &folder = vx::customIconStoreFolder());
+
+    QString folder() const { return m_folder; }
+
+    // Writes the icon as a PNG named by the SHA-256 digest of its bytes and
+    // returns the file's absolute path; an identical stored icon is reused.
+    // The file is written atomically. Empty, with the reason in *error, when
+    // the icon is null or cannot be written.
+    QString storeIcon(const QImage &icon, QString *error = nullptr) const;
+
+    // True when path names an icon file of this store.
+    bool contains(const QString &path) const;
+
+private:
+    QString m_folder;
+};
