@@ -1,14 +1,13 @@
 #include "engine/ico/VXICOFamily.h"
 
-#include "platform/VXBitmap.h"
 #include "platform/VXICOWriter.h"
+#include "toolkit/VXThumb.h"
+#include "toolkit/VXThumbAlign.h"
 
 #include <QFile>
-#include <QPainter>
 #include <QSaveFile>
 #include <QtDebug>
 
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -42,36 +41,12 @@ constexpr std::pair<int, VXICOElement> kFaviconFamilyList[] = {
     {16, vxICOElementCode("ic04")},
 };
 
-// The picture scaled to fit inside side x side, keeping its ratio, centred on
-// a transparent square; a picture of exactly that size is taken as it is.
+// The picture contained in side x side, centred on both axes.
 QImage containedThumbnail(const vx::Image &image, int side)
 {
-    const QRectF proposed(0, 0, side, side);
-    const QImage source = vx::toEngineFormat(image.cgImageForProposedRect(&proposed));
-    if (source.isNull())
-        return {};
-    if (source.width() == side && source.height() == side)
-        return source;
-
-    const double ratio = double(source.width()) / double(source.height());
-    const double dw = ratio <= 1.0 ? ratio * side : side;
-    const double dh = ratio <= 1.0 ? side : side / ratio;
-    const QRectF target((side - dw) * 0.5, (side - dh) * 0.5, dw, dh);
-
-    // Area-averaged reduction first, then a bilinear placement at the exact
-    // fractional rectangle.
-    const QSize rounded(qMax(1, int(std::lround(dw))), qMax(1, int(std::lround(dh))));
-    const QImage reduced = source.scaled(rounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QImage thumb = vx::makeBitmap(side, side);
-    if (thumb.isNull())
-        return {};
-    QPainter painter(&thumb);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawImage(target, reduced);
-    painter.end();
-    return thumb;
+    const vx::Image thumb =
+        vx::vxThumbContainedInSize(image, QSizeF(side, side), VXThumbAlignCenter, VXThumbAlignCenter);
+    return thumb.cgImageForProposedRect(nullptr);
 }
 
 template <std::size_t N>
