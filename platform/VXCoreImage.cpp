@@ -98,9 +98,9 @@ std::optional<QRect> regionOf(const std::vector<QRectF> &rects)
     return region;
 }
 
-using PixelOp = void (*)(const uchar *a, const uchar *b, const uchar *m, uchar *out);
-
-// Renders the inputs over region and combines them pixel by pixel.
+// Renders the inputs over region and combines them pixel by pixel with
+// op(a, b, m, out) on premultiplied RGBA bytes (m null without a mask).
+template <typename PixelOp>
 QImage combine(const QRect &region, const CIImage &a, const CIImage &b, const CIImage *m, PixelOp op)
 {
     QImage out = makeBitmap(region.width(), region.height());
@@ -116,19 +116,20 @@ QImage combine(const QRect &region, const CIImage &a, const CIImage &b, const CI
         const uchar *pb = ib.constScanLine(y);
         const uchar *pm = m ? im.constScanLine(y) : nullptr;
         uchar *po = out.scanLine(y);
-        for (int x = 0; x < region.width(); ++x) {
-            op(pa, pb, pm, po);
-            pa += 4;
-            pb += 4;
-            po += 4;
-            if (pm)
-                pm += 4;
+        const int n = region.width() * 4;
+        if (pm) {
+            for (int i = 0; i < n; i += 4)
+                op(pa + i, pb + i, pm + i, po + i);
+        } else {
+            for (int i = 0; i < n; i += 4)
+                op(pa + i, pb + i, nullptr, po + i);
         }
     }
     return out;
 }
 
 // Combines inputs that are all constant colours (or absent) into a colour.
+template <typename PixelOp>
 CIImage combineConstants(const CIImage &a, const CIImage &b, const CIImage *m, PixelOp op)
 {
     const QImage px = combine(QRect(0, 0, 1, 1), a, b, m, op);
@@ -137,6 +138,7 @@ CIImage combineConstants(const CIImage &a, const CIImage &b, const CIImage *m, P
     return CIImage::constantColor(px.pixelColor(0, 0));
 }
 
+template <typename PixelOp>
 CIImage composite(const std::vector<QRectF> &regionRects, const CIImage &a, const CIImage &b,
                   const CIImage *m, PixelOp op)
 {
@@ -158,29 +160,30 @@ QRectF finiteExtent(const CIImage &image)
     return absent(image) || image.isInfinite() ? QRectF() : image.extent();
 }
 
-void blendOp(const uchar *in, const uchar *bg, const uchar *mask, uchar *out)
-{
+constexpr auto blendOp = [](const uchar *in, const uchar *bg, const uchar *mask, uchar *out) {
     const int m = mask[1];
+    if (m == 255 || m == 0) {  // the common case of a hard mask
+        std::memcpy(out, m ? in : bg, 4);
+        return;
+    }
     const int rest = 255 - m;
     for (int c = 0; c < 4; ++c)
         out[c] = uchar((in[c] * m + bg[c] * rest + 127) / 255);
-}
+};
 
-void overOp(const uchar *src, const uchar *dst, const uchar *, uchar *out)
-{
+constexpr auto overOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out) {
     const int rest = 255 - src[3];
     for (int c = 0; c < 4; ++c)
         out[c] = uchar(std::min(255, src[c] + mul255(dst[c], rest)));
-}
+};
 
-void atopOp(const uchar *src, const uchar *dst, const uchar *, uchar *out)
-{
+constexpr auto atopOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out) {
     const int ad = dst[3];
     const int rest = 255 - src[3];
     for (int c = 0; c < 3; ++c)
         out[c] = uchar(std::min(255, (src[c] * ad + dst[c] * rest + 127) / 255));
     out[3] = uchar(ad);
-}
+};
 
 QColor validColor(const QColor &c)
 {
