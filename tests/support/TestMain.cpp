@@ -13,5 +13,7 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Pictavo"));
     QCoreApplication::setApplicationName(QStringLiteral("Pictavo"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    vxtest::removePrivateHome();
+    return result;
 }

@@ -41,6 +41,12 @@ void isolateUserFolders()
 
 QString privateHome() { return homeSlot(); }
 
+void removePrivateHome()
+{
+    if (!homeSlot().isEmpty())
+        QDir(homeSlot()).removeRecursively();
+}
+
 QString fixture(const QString &name)
 {
     return QStringLiteral(PICTAVO_FIXTURES) + QLatin1Char('/') + name;

@@ -11,6 +11,9 @@ namespace vxtest {
 // never touches the real user's files. Called once before QApplication.
 void isolateUserFolders();
 
+// Removes the private folder at the end of a run.
+void removePrivateHome();
+
 // The private folder made by isolateUserFolders().
 QString privateHome();
 
