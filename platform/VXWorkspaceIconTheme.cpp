@@ -49,6 +49,7 @@ QList<ThemeFolder> themeFolders(const QString &themeDir)
 {
     QList<ThemeFolder> folders;
     GKeyFile *index = g_key_file_new();
+    g_key_file_set_list_separator(index, ',');
     if (g_key_file_load_from_file(index, QFile::encodeName(themeDir + QStringLiteral("/index.theme")).constData(),
                                   G_KEY_FILE_NONE, nullptr)) {
         for (const char *listKey : {"Directories", "ScaledDirectories"}) {
