@@ -141,6 +141,7 @@ vx::Image VXTextRenderer::renderString(const QString &text)
 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);  // the flush alone places a line
     // Baselines count from the top edge; each line, also one made by a
     // break at the bitmap width, sits one line height below the previous.
     double baseline = ascent;

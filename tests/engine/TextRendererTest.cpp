@@ -459,3 +459,23 @@ TEST(TextRenderer, RendersOnBackgroundThreads)
     for (auto &future : futures)
         EXPECT_EQ(future.result(), expected);
 }
+
+// The flush places a right-to-left line too; the layout adds no alignment of
+// its own.
+TEST(TextRenderer, RightToLeftLineFollowsTheSameFlush)
+{
+    int left[3];
+    int right[3];
+    for (int alignment = 0; alignment < 3; ++alignment) {
+        auto r = dejaVuRenderer(QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd"));
+        r->setFontSize(200);
+        r->setAlignment(alignment);
+        const QRect ink = inkBounds(bitmapOf(r->render()));
+        ASSERT_FALSE(ink.isNull());
+        left[alignment] = ink.left();
+        right[alignment] = ink.right();
+    }
+    EXPECT_LT(left[0], 60);
+    EXPECT_NEAR((left[1] + right[1]) / 2.0, 512, 20);
+    EXPECT_GT(right[2], 1024 - 60);
+}
