@@ -1,0 +1,151 @@
+#pragma once
+
+// The icon document: one source picture or text, the template that dresses
+// it, the background cut-out settings and a few flags. Shared through
+// std::shared_ptr; every property is guarded by the document's own mutex. A
+// render rewrites the document's cut-out cache and isLoaded, so one document
+// is rendered by one thread at a time; background holders work on a copy.
+
+#include "platform/VXColor.h"
+#include "platform/VXImage.h"
+
+#include <QMutex>
+#include <QSizeF>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class VXImageTemplate;
+class VXTextRenderer;
+class VXICOFamily;
+
+class VXImageWrapper : public std::enable_shared_from_this<VXImageWrapper>
+{
+public:
+    using ImageReply = std::function<void(const vx::Image &)>;
+    using ICOReply = std::function<void(const std::shared_ptr<VXICOFamily> &)>;
+
+    VXImageWrapper();
+    VXImageWrapper(const VXImageWrapper &) = delete;
+    VXImageWrapper &operator=(const VXImageWrapper &) = delete;
+
+    // Factories.
+    static std::shared_ptr<VXImageWrapper> imageWrapperWithImage(const vx::Image &image);
+    static std::shared_ptr<VXImageWrapper> imageWrapperWithContentsOfFile(
+        const QString &path, vx::Appearance andPreferredAppearance = vx::Appearance::Any);
+    static std::shared_ptr<VXImageWrapper> imageWrapperWithTextRenderer(
+        const std::shared_ptr<VXTextRenderer> &renderer);
+    static std::shared_ptr<VXImageWrapper> imageWrapperWithImageWrapper(
+        const std::shared_ptr<VXImageWrapper> &wrapper);
+
+    static bool supportsSecureCoding() { return true; }
+
+    // Loads the picture of a file: the image itself, or the current icon of
+    // any other file or folder. Sets isICNS or isFile.
+    vx::Image loadImageForFileURL(const QUrl &url);
+
+    // Render pipeline. Every picture returned has exactly the requested size.
+    vx::Image processedOriginal();
+    vx::Image thumbnailForSize(const QSizeF &size);
+    vx::Image thumbnailContainedInSize(const QSizeF &size);
+    vx::Image previewForSize(const QSizeF &size);
+    vx::Image coverThumbnailForSize(const QSizeF &size);
+    vx::Image debugQuickLookObject() { return processedOriginal(); }
+
+    // The same, answered through reply: with usingXPC false inside the call
+    // on this thread, with true later from the rendering service.
+    void processedOriginalWithReply(ImageReply withReply, bool usingXPC);
+    void thumbnailForSize(const QSizeF &size, ImageReply withReply, bool usingXPC);
+    void thumbnailContainedInSize(const QSizeF &size, ImageReply withReply, bool usingXPC);
+    void previewForSize(const QSizeF &size, ImageReply withReply, bool usingXPC);
+    void coverThumbnailForSize(const QSizeF &size, ImageReply withReply, bool usingXPC);
+    void icoFamilyWithReply(ICOReply withReply, bool usingXPC);
+    void faviconFamilyWithReply(ICOReply withReply, bool usingXPC);
+
+    // Gamma operations on exported and applied bitmaps and on file icons.
+    static QImage correctGammaForImageRef(const QImage &image);
+    static vx::Image decorrectGammaForImageRef(const vx::Image &image);
+
+    // Background cut-out with its one-entry cache.
+    vx::Image cutOutedImageWithImage(const vx::Image &image);
+    vx::Image cutOutedImageWithImage(const vx::Image &image, const QSizeF &withSize);
+    void cleanCutoutCache();
+
+    // Fresh "t.XXXXXX" folder under the temporary root; empty with error set
+    // when none can be made.
+    static QString temporaryDirectory(QString *error = nullptr);
+    // An SVG file rasterised to a PNG file in a fresh temporary folder; empty
+    // when it cannot be read.
+    static QString pngFileFromSVGFile(const QString &path);
+
+    // Properties.
+    QUrl imageFileURL() const;
+    void setImageFileURL(const QUrl &url);
+    vx::Image originalImage() const;
+    void setOriginalImage(const vx::Image &image);
+    vx::Color cutOutColor() const;
+    void setCutOutColor(const vx::Color &color);
+    float cutOutTollerance() const;
+    void setCutOutTollerance(float tolerance);
+    vx::Color cutReplaceColor() const;
+    void setCutReplaceColor(const vx::Color &color);
+    std::shared_ptr<VXImageTemplate> iconTemplate() const;
+    void setIconTemplate(const std::shared_ptr<VXImageTemplate> &iconTemplate);
+    vx::Image cachedCutoutImage() const;
+    void setCachedCutoutImage(const vx::Image &image);
+    vx::Color cachedCutOutColor() const;
+    void setCachedCutOutColor(const vx::Color &color);
+    bool isICNS() const;
+    void setICNS(bool value);
+    bool isFile() const;
+    void setFile(bool value);
+    bool isBlankImage() const;
+    void setBlankImage(bool value);
+    bool isLoaded() const;
+    void setLoaded(bool value);
+    bool addAliasArrow() const;
+    void setAddAliasArrow(bool value);
+    float cachedCutOutTollerance() const;
+    void setCachedCutOutTollerance(float tolerance);
+    vx::Appearance preferredAppearance() const;
+    void setPreferredAppearance(vx::Appearance appearance);
+    std::shared_ptr<VXTextRenderer> textRenderer() const;
+    void setTextRenderer(const std::shared_ptr<VXTextRenderer> &renderer);
+    // Size the cached cut-out was made at; empty when unknown.
+    QSizeF cachedCutOutSize() const;
+    void setCachedCutOutSize(const QSizeF &size);
+
+    bool isTextDocument() const { return textRenderer() != nullptr; }
+
+private:
+    struct Prepared
+    {
+        vx::Image cutOut;    // P0 (pictures) or the cut-out text picture
+        vx::Image prepared;  // P, at twice the output size
+        vx::Image rendered;  // R
+    };
+    Prepared renderAtSize(const QSizeF &size);
+    vx::Image withAliasArrow(const vx::Image &rendered, const QSizeF &size) const;
+    static vx::Image errorPictureAtSize(const QSizeF &size);
+
+    mutable QMutex m_mutex;
+    QUrl m_imageFileURL;
+    vx::Image m_originalImage;
+    vx::Color m_cutOutColor;
+    float m_cutOutTollerance = 0;
+    vx::Color m_cutReplaceColor;
+    std::shared_ptr<VXImageTemplate> m_iconTemplate;
+    vx::Image m_cachedCutoutImage;
+    vx::Color m_cachedCutOutColor;
+    bool m_isICNS = false;
+    bool m_isFile = false;
+    bool m_isBlankImage = false;
+    bool m_isLoaded = false;
+    bool m_addAliasArrow = false;
+    float m_cachedCutOutTollerance = 0;
+    vx::Appearance m_preferredAppearance = vx::Appearance::Any;
+    std::shared_ptr<VXTextRenderer> m_textRenderer;
+    QSizeF m_cachedCutOutSize;
+};

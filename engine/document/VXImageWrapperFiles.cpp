@@ -1,0 +1,19 @@
+// Temporary folders and SVG rasterisation for documents.
+
+#include "engine/document/VXImageWrapper.h"
+
+#include "engine/document/VXSVGRasterizer.h"
+#include "platform/VXTemporaryDirectory.h"
+
+QString VXImageWrapper::temporaryDirectory(QString *error)
+{
+    const vx::TemporaryFolder folder = vx::temporaryDirectory();
+    if (error)
+        *error = folder.error;
+    return folder.path;
+}
+
+QString VXImageWrapper::pngFileFromSVGFile(const QString &path)
+{
+    return vx::pngFileFromSVGFile(path).value_or(QString());
+}

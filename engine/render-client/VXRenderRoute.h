@@ -1,0 +1,15 @@
+#pragma once
+
+// Where renders marked for the rendering service go. The reply runs later,
+// serially, on the route's own thread, never inside the call.
+
+#include "engine/document/VXImageWrapper.h"
+#include "engine/render-client/VXAgentMessage.h"
+
+namespace vx {
+
+void renderOutOfProcess(VXAgentMessage message, const std::shared_ptr<VXImageWrapper> &document,
+                        const QSizeF &size, VXImageWrapper::ImageReply imageReply,
+                        VXImageWrapper::ICOReply icoReply);
+
+} // namespace vx
