@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QUrl>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -257,6 +258,21 @@ TEST(SVGRasterizer, ExternalFilesLoadOnlyFromTheDocumentsFolder)
     EXPECT_TRUE(vxtest::near(at(image, 40, 32), QColor(0, 255, 0))) << "picture inside the folder";
     EXPECT_TRUE(vxtest::near(at(image, 56, 32), QColor(0, 0, 255))) << "style sheet outside the folder";
     EXPECT_TRUE(vxtest::near(at(image, 72, 32), QColor(0, 255, 0))) << "style sheet inside the folder";
+
+    // Absolute file addresses and xml:base lead nowhere else either.
+    const QByteArray outsideUrl = QUrl::fromLocalFile(tmp + QStringLiteral("/outside.png")).toEncoded();
+    const QByteArray baseUrl = QUrl::fromLocalFile(tmp + QLatin1Char('/')).toEncoded();
+    writeFile(doc + QStringLiteral("/absolute.svg"),
+              "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='16'>"
+              "<rect width='32' height='16' fill='#0000ff'/>"
+              "<image width='16' height='16' href='" + outsideUrl + "'/>"
+              "<g xml:base='" + baseUrl + "'><image x='16' width='16' height='16' href='outside.png'/></g></svg>");
+    const std::optional<QString> absolute = vx::pngFileFromSVGFile(doc + QStringLiteral("/absolute.svg"));
+    ASSERT_TRUE(absolute.has_value());
+    const QImage absoluteImage = loadPng(*absolute);
+    ASSERT_EQ(absoluteImage.size(), QSize(32, 16));
+    EXPECT_TRUE(vxtest::near(at(absoluteImage, 8, 8), QColor(0, 0, 255))) << "absolute file address";
+    EXPECT_TRUE(vxtest::near(at(absoluteImage, 24, 8), QColor(0, 0, 255))) << "xml:base out of the folder";
 }
 
 TEST(SVGRasterizer, OutputNameDropsOnlyTheLastExtension)
