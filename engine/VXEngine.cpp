@@ -1,2 +1,0 @@
-// Engine library anchor.
-namespace vx { int engineLibraryAnchor() { return 0; } }
