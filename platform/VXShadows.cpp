@@ -1,0 +1,251 @@
+#include "platform/VXShadows.h"
+
+#include "platform/VXAlphaMask.h"
+#include "platform/VXBitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+std::vector<float> gaussianKernel(double blur)
+{
+    const double sigma = blur / 2;
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<float> k(size_t(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        const double v = std::exp(-(i * i) / (2 * sigma * sigma));
+        k[size_t(i + radius)] = float(v);
+        sum += v;
+    }
+    for (float &v : k)
+        v = float(v / sum);
+    return k;
+}
+
+// Premultiplied colour times a coverage of 0..255, drawn over the pixel.
+inline void shadeOver(uchar *px, const float premul[4], int coverage)
+{
+    if (coverage == 0)
+        return;
+    const float f = coverage / 255.0f;
+    const float rest = 1.0f - premul[3] * f;
+    for (int c = 0; c < 4; ++c)
+        px[c] = uchar(std::min(255.0f, premul[c] * f * 255.0f + px[c] * rest + 0.5f));
+}
+
+void premultiplied(const QColor &color, float out[4])
+{
+    const QColor c = color.isValid() ? color.toRgb() : QColor(Qt::transparent);
+    const float a = float(c.alphaF());
+    out[0] = float(c.redF()) * a;
+    out[1] = float(c.greenF()) * a;
+    out[2] = float(c.blueF()) * a;
+    out[3] = a;
+}
+
+// A transparent canvas of w x h with the shadow of alpha (placed with its top
+// left at (dx, dy), y-down) blurred and coloured.
+QImage shadowCanvas(int w, int h, const QImage &alpha, int dx, int dy, double blur, const QColor &color)
+{
+    QImage canvas = makeBitmap(w, h);
+    if (canvas.isNull())
+        return {};
+    QImage placed(w, h, QImage::Format_Alpha8);
+    if (placed.isNull())
+        return {};
+    placed.fill(0);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= h)
+            continue;
+        const uchar *src = alpha.constScanLine(y);
+        uchar *dst = placed.scanLine(ty);
+        for (int x = std::max(0, -dx); x < alpha.width() && x + dx < w; ++x)
+            dst[x + dx] = src[x];
+    }
+    const QImage blurred = gaussianBlurAlpha(placed, blur);
+    float premul[4];
+    premultiplied(color, premul);
+    for (int y = 0; y < h; ++y) {
+        const uchar *s = blurred.constScanLine(y);
+        uchar *p = canvas.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            shadeOver(p + 4 * x, premul, s[x]);
+    }
+    return canvas;
+}
+
+// src drawn over dst at (dx, dy), y-down, both engine bitmaps.
+void drawOver(QImage &dst, const QImage &src, int dx, int dy)
+{
+    for (int y = 0; y < src.height(); ++y) {
+        const int ty = y + dy;
+        if (ty < 0 || ty >= dst.height())
+            continue;
+        const uchar *s = src.constScanLine(y);
+        uchar *d = dst.scanLine(ty);
+        for (int x = std::max(0, -dx); x < src.width() && x + dx < dst.width(); ++x) {
+            const uchar *ps = s + 4 * x;
+            uchar *pd = d + 4 * (x + dx);
+            const int rest = 255 - ps[3];
+            for (int c = 0; c < 4; ++c)
+                pd[c] = uchar(std::min(255, ps[c] + (pd[c] * rest + 127) / 255));
+        }
+    }
+}
+
+// Shadow sizes beyond this only waste memory: nothing of them would show.
+constexpr int kMaxShadowSize = 1 << 16;
+
+double finiteOrZero(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+} // namespace
+
+QImage gaussianBlurAlpha(const QImage &alpha, double blur)
+{
+    if (alpha.isNull())
+        return {};
+    QImage src = alpha.format() == QImage::Format_Alpha8 ? alpha : alpha.convertToFormat(QImage::Format_Alpha8);
+    if (!(blur > 0) || !std::isfinite(blur))
+        return src.copy();
+    // A kernel wider than the bitmap adds nothing but time.
+    blur = std::min(blur, std::max(src.width(), src.height()) / 1.5);
+    const std::vector<float> k = gaussianKernel(blur);
+    const int r = int(k.size() / 2);
+    const int w = src.width(), h = src.height();
+
+    // Separable, zero beyond the edges.
+    std::vector<float> tmp(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = src.constScanLine(y);
+        float *out = tmp.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            float acc = 0;
+            const int lo = std::max(-r, -x), hi = std::min(r, w - 1 - x);
+            for (int i = lo; i <= hi; ++i)
+                acc += k[size_t(i + r)] * row[x + i];
+            out[x] = acc;
+        }
+    }
+    QImage dst(w, h, QImage::Format_Alpha8);
+    if (dst.isNull())
+        return {};
+    for (int y = 0; y < h; ++y) {
+        uchar *out = dst.scanLine(y);
+        const int lo = std::max(-r, -y), hi = std::min(r, h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            float acc = 0;
+            for (int i = lo; i <= hi; ++i)
+                acc += k[size_t(i + r)] * tmp[size_t(y + i) * size_t(w) + size_t(x)];
+            out[x] = uchar(std::clamp(int(acc + 0.5f), 0, 255));
+        }
+    }
+    return dst;
+}
+
+QImage innerShadow(const QImage &bitmap, int size, const QColor &color)
+{
+    if (bitmap.isNull())
+        return {};
+    size = std::clamp(size, 0, kMaxShadowSize);
+    QImage out = toEngineFormat(bitmap).copy();
+    const QImage outside = maskFromAlphaChannel(out);
+    const QImage inside = maskFromAlphaChannel(outside);
+    if (out.isNull() || outside.isNull() || inside.isNull())
+        return {};
+    const QImage shade = gaussianBlurAlpha(outside, size);
+    float premul[4];
+    premultiplied(color, premul);
+    // The shadow at a pixel comes from size rows above it (y-down: fewer rows).
+    for (int y = 0; y < out.height(); ++y) {
+        const int from = y - size;
+        if (from < 0)
+            continue;
+        const uchar *in = inside.constScanLine(y);
+        const uchar *s = shade.constScanLine(from);
+        uchar *p = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            if (in[x])
+                shadeOver(p + 4 * x, premul, s[x]);
+        }
+    }
+    return out;
+}
+
+QImage outerGlow(const QImage &bitmap, int size, const QColor &color)
+{
+    if (bitmap.isNull())
+        return {};
+    size = std::clamp(size, 0, kMaxShadowSize);
+    const QImage src = toEngineFormat(bitmap);
+    const int w = src.width(), h = src.height() + size + 1;
+    // y-down: the bitmap sits in rows [1, 1 + height), its shadow size rows lower.
+    const QImage alpha = src.convertToFormat(QImage::Format_Alpha8);
+    QImage out = shadowCanvas(w, h, alpha, 0, 1 + size, size, color);
+    if (out.isNull())
+        return {};
+    drawOver(out, src, 0, 1);
+    return out;
+}
+
+QImage imageWithDropShadow(const QImage &bitmap, const QColor &color, const QSizeF &offset, double blur)
+{
+    if (bitmap.isNull())
+        return {};
+    const double ox = finiteOrZero(offset.width()), oy = finiteOrZero(offset.height());
+    const double margin = std::trunc(std::max(std::abs(ox), std::abs(oy)) + 1);
+    if (margin > 1 << 20)
+        return {};
+    const int m = int(margin);
+    const QImage src = toEngineFormat(bitmap);
+    const int dx = int(std::lround(ox)), dy = int(std::lround(-oy));
+    const QImage alpha = src.convertToFormat(QImage::Format_Alpha8);
+    QImage out = shadowCanvas(src.width() + m, src.height() + m, alpha, dx, dy, finiteOrZero(blur), color);
+    if (out.isNull())
+        return {};
+    drawOver(out, src, 0, 0);
+    return out;
+}
+
+} // namespace vx
+
+namespace vx::ci {
+
+namespace {
+
+template <typename Shade>
+CIImage shadeExtent(const CIImage &image, Shade shade)
+{
+    if (image.isNull() || image.isInfinite())
+        return image;
+    const QRect region = integralRect(image.extent());
+    const QImage bitmap = image.render(region);
+    if (bitmap.isNull())
+        return {};
+    const QImage out = shade(bitmap);
+    if (out.isNull())
+        return {};
+    return CIImage::fromBitmap(out, QPointF(region.x(), region.y()));
+}
+
+} // namespace
+
+CIImage imageWithInnerShadow(const CIImage &image, int shadowSize, const QColor &color)
+{
+    return shadeExtent(image, [&](const QImage &b) { return innerShadow(b, shadowSize, color); });
+}
+
+CIImage imageWithOuterGlow(const CIImage &image, int shadowSize, const QColor &color)
+{
+    return shadeExtent(image, [&](const QImage &b) { return outerGlow(b, shadowSize, color); });
+}
+
+} // namespace vx::ci
