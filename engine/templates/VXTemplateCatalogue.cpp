@@ -78,11 +78,19 @@ Registry &registry()
     return instance;
 }
 
-// The shipped classes register on first use of the registry.
+// Set on the thread that registers the shipped classes.
+thread_local bool t_populating = false;
+
+// The shipped classes register on first use of the registry, so they are
+// there before any other registration.
 Registry &populatedRegistry()
 {
     static std::once_flag once;
-    std::call_once(once, [] { registerBuiltInTemplateClasses(); });
+    std::call_once(once, [] {
+        t_populating = true;
+        registerBuiltInTemplateClasses();
+        t_populating = false;
+    });
     return registry();
 }
 
@@ -124,9 +132,7 @@ bool VXTemplateCatalogue::registerTemplateClass(int code, const char *className,
         qWarning("template class %s refused for code %d", className ? className : "(none)", code);
         return false;
     }
-    // Registration runs inside the once-only population too, so it takes the
-    // plain registry.
-    Registry &r = registry();
+    Registry &r = t_populating ? registry() : populatedRegistry();
     QWriteLocker lock(&r.lock);
     if (r.factories.contains(code))
         return false;
