@@ -468,9 +468,10 @@ TEST_F(Workspace, ChangeIsAnnouncedToKDirNotify)
     const QString file = makeFile(QStringLiteral("news #1.txt"));
 
     ASSERT_TRUE(vx::setIcon(red, file));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.received.isEmpty(); }, 5000));
-    EXPECT_EQ(listener.received.first(), QStringList{QUrl::fromLocalFile(file).toString()});
-    EXPECT_EQ(QUrl(listener.received.first().first()).toLocalFile(), file);
+    // Other test processes may share the bus: look for this file's signal.
+    const QStringList expected{QUrl::fromLocalFile(file).toString()};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listener.received.contains(expected); }, 5000));
+    EXPECT_EQ(QUrl(expected.first()).toLocalFile(), file);
 }
 
 TEST_F(Workspace, NoteFileSystemChangedTouchesItemAndParent)
