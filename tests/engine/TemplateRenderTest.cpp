@@ -133,6 +133,8 @@ TEST(OriginalRender, ResultHasExactlyTheRequestedPixels)
             }
             const vx::Image out = t->applyTemplateToImage(vx::Image(quadrants(64)), sizes[i]);
             EXPECT_EQ(out.bitmap().size(), expected[i]) << cover << " " << i;
+            if (!cover && i == 3)
+                keep(out, "original-placed-overflow-300x120");
             EXPECT_EQ(out.size(), QSizeF(expected[i]));
         }
     }
