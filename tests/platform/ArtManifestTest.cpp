@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace {
 
@@ -97,8 +98,11 @@ TEST(ArtManifest, HandPlacedTemplateArtIsATransparentCanvasAndAWhiteMask)
 
 TEST(ArtManifest, MissingArtIsNullAndLogged)
 {
+    // A fresh name each run: the log is once per name and process.
+    const QString name = QStringLiteral("no_such_art_") + QUuid::createUuid().toString(QUuid::Id128);
     ArtLog log;
-    EXPECT_TRUE(vx::bundleArt(QStringLiteral("no_such_art")).isNull());
+    EXPECT_TRUE(vx::bundleArt(name).isNull());
+    EXPECT_TRUE(vx::bundleArt(name).isNull());
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(log.lines().first(), QStringLiteral("missing template art no_such_art"));
+    EXPECT_EQ(log.lines().first(), QStringLiteral("missing template art ") + name);
 }

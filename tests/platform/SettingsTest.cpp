@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPalette>
+#include <QUuid>
 
 #include <cstdlib>
 
@@ -208,9 +209,11 @@ TEST(NamedColors, EveryBundledColourHasALightAndADarkValue)
 
 TEST(NamedColors, AMissingNameIsEmptyAndLoggedOnce)
 {
+    // A fresh name each run: the log is once per process.
+    const QString name = QStringLiteral("No Such Colour ") + QUuid::createUuid().toString();
     LogCapture log(QStringLiteral("missing named colour"));
-    EXPECT_FALSE(vx::namedColor(QStringLiteral("No Such Colour")).has_value());
-    EXPECT_FALSE(vx::namedColor(QStringLiteral("No Such Colour"), vx::Appearance::Dark).has_value());
+    EXPECT_FALSE(vx::namedColor(name).has_value());
+    EXPECT_FALSE(vx::namedColor(name, vx::Appearance::Dark).has_value());
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_EQ(log.lines().first(), QStringLiteral("missing named colour No Such Colour"));
+    EXPECT_EQ(log.lines().first(), QStringLiteral("missing named colour ") + name);
 }
