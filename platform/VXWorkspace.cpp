@@ -100,8 +100,9 @@ bool setIcon(const QImage &icon, const QString &forFile, int /*options*/)
     }
 
     bool taken = false;
+    const bool creating = !directory.exists();
+    const QString previousEntryIcon = directory.icon();
     if (kind == ItemKind::Folder) {
-        const bool creating = !directory.exists();
         directory.setIcon(iconFile);
         if (creating)
             directory.markCreatedByUs();
@@ -114,15 +115,27 @@ bool setIcon(const QImage &icon, const QString &forFile, int /*options*/)
 
     // Without a metadata service only the folder route can carry the icon.
     const CustomIconMetadataResult metadata = setCustomIconMetadata(forFile, iconFile);
-    const bool metadataFailed = !metadata.ok() && (metadata.status == CustomIconMetadataResult::Failed || !taken);
-    if (metadata.ok())
+    if (metadata.ok()) {
         taken = true;
-    else if (metadataFailed)
+    } else if (metadata.status == CustomIconMetadataResult::Failed || !taken) {
         warnNotSet(forFile, metadata.error);
+        if (taken) {
+            // Put the folder's entry back, so that both routes keep the previous icon.
+            if (creating) {
+                directory.remove();
+            } else {
+                if (previousEntryIcon.isEmpty())
+                    directory.removeIcon();
+                else
+                    directory.setIcon(previousEntryIcon);
+                directory.save();
+            }
+        }
+        return false;
+    }
 
-    if (taken)
-        reportChange(forFile);
-    return taken && !metadataFailed;
+    reportChange(forFile);
+    return true;
 }
 
 bool clearIcon(const QString &path)
