@@ -2,6 +2,8 @@
 
 #include "platform/VXBitmap.h"
 #include "platform/VXCoreImage.h"
+#include "platform/VXDistortion.h"
+#include "platform/VXShadows.h"
 
 #include <QPainter>
 
@@ -79,5 +81,39 @@ void BM_BlendWithMask1024(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BlendWithMask1024)->Unit(benchmark::kMillisecond);
+
+// The drive templates' trapezoid on the placed picture.
+void BM_PerspectiveOfPlaced2048To1024(benchmark::State &state)
+{
+    const CIImage placed = scaled(CIImage::fromBitmap(picture(2048)), 0.5);
+    for (auto _ : state) {
+        const CIImage q = perspectiveTransform(placed, {86, 776}, {938, 776}, {1024, 0}, {0, 0});
+        benchmark::DoNotOptimize(q.bitmap().constBits());
+    }
+}
+BENCHMARK(BM_PerspectiveOfPlaced2048To1024)->Unit(benchmark::kMillisecond);
+
+void BM_Bump1024(benchmark::State &state)
+{
+    const CIImage img = CIImage::fromBitmap(picture(1024));
+    for (auto _ : state) {
+        const CIImage b = bumpDistortion(img, {512, 512}, 512, 0.2);
+        benchmark::DoNotOptimize(b.bitmap().constBits());
+    }
+}
+BENCHMARK(BM_Bump1024)->Unit(benchmark::kMillisecond);
+
+// The dark engraved shading at 1024: inner shadows of 2 and 8, glow of 2.
+void BM_EngravedShading1024(benchmark::State &state)
+{
+    const QImage img = picture(1024);
+    for (auto _ : state) {
+        QImage out = vx::innerShadow(img, 2, QColor(0, 0, 0, 26));
+        out = vx::innerShadow(out, 8, QColor(0, 0, 0, 26));
+        out = vx::outerGlow(out, 2, QColor(128, 194, 222));
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_EngravedShading1024)->Unit(benchmark::kMillisecond);
 
 } // namespace

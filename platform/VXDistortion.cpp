@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vx::ci {
 
@@ -14,11 +15,25 @@ class Sampler
 {
 public:
     explicit Sampler(const CIImage &image)
-        : m_bitmap(image.bitmap()), m_opacity(image.opacity())
+        : m_bitmap(image.bitmap()), m_opacity(float(image.opacity()))
     {
         bool invertible = false;
-        m_toBitmap = image.transform().inverted(&invertible);
-        m_valid = invertible && !m_bitmap.isNull();
+        const QTransform inv = image.transform().inverted(&invertible);
+        m_valid = invertible && !m_bitmap.isNull() && inv.type() <= QTransform::TxShear;
+        if (!m_valid)
+            return;
+        // World -> y-down bitmap coordinates, shifted so pixel centres are whole.
+        const double h = m_bitmap.height();
+        m_m11 = inv.m11();
+        m_m21 = inv.m21();
+        m_dx = inv.dx() - 0.5;
+        m_m12 = -inv.m12();
+        m_m22 = -inv.m22();
+        m_dy = h - inv.dy() - 0.5;
+        m_bits = m_bitmap.constBits();
+        m_stride = m_bitmap.bytesPerLine();
+        m_w = m_bitmap.width();
+        m_h = m_bitmap.height();
     }
 
     bool isValid() const { return m_valid; }
@@ -26,41 +41,49 @@ public:
     // Premultiplied RGBA at world point (x, y), transparent outside.
     void sample(double x, double y, uchar *out) const
     {
-        const QPointF b = m_toBitmap.map(QPointF(x, y));
-        // Bitmap pixel centres sit at half pixels; rows run downwards.
-        const double px = b.x() - 0.5;
-        const double py = m_bitmap.height() - b.y() - 0.5;
-        const double fx0 = std::floor(px), fy0 = std::floor(py);
-        if (!(fx0 >= -1 && fy0 >= -1 && fx0 < m_bitmap.width() && fy0 < m_bitmap.height())) {
-            out[0] = out[1] = out[2] = out[3] = 0;
+        const double px = m_m11 * x + m_m21 * y + m_dx;
+        const double py = m_m12 * x + m_m22 * y + m_dy;
+        if (!(px > -1 && py > -1 && px < m_w && py < m_h)) {
+            std::memset(out, 0, 4);
             return;
         }
-        const int x0 = int(fx0), y0 = int(fy0);
-        const double fx = px - fx0, fy = py - fy0;
-        const double w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-        const uchar *p[4] = {texel(x0, y0), texel(x0 + 1, y0), texel(x0, y0 + 1), texel(x0 + 1, y0 + 1)};
-        for (int c = 0; c < 4; ++c) {
-            double acc = 0;
-            for (int i = 0; i < 4; ++i) {
-                if (p[i])
-                    acc += w[i] * p[i][c];
+        // Both are above -1 here, so truncation after the shift is floor.
+        const int x0 = int(px + 1) - 1, y0 = int(py + 1) - 1;
+        const float fx = float(px - x0), fy = float(py - y0);
+        const float w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
+        if (x0 >= 0 && y0 >= 0 && x0 + 1 < m_w && y0 + 1 < m_h) {
+            const uchar *p0 = m_bits + qsizetype(y0) * m_stride + 4 * x0;
+            const uchar *p1 = p0 + m_stride;
+            for (int c = 0; c < 4; ++c) {
+                const float v = w00 * p0[c] + w10 * p0[c + 4] + w01 * p1[c] + w11 * p1[c + 4];
+                out[c] = uchar(std::min(255.0f, v * m_opacity + 0.5f));
             }
-            out[c] = uchar(std::clamp(int(acc * m_opacity + 0.5), 0, 255));
+            return;
         }
+        float acc[4] = {0, 0, 0, 0};
+        const auto add = [&](int tx, int ty, float wt) {
+            if (tx < 0 || ty < 0 || tx >= m_w || ty >= m_h)
+                return;
+            const uchar *p = m_bits + qsizetype(ty) * m_stride + 4 * tx;
+            for (int c = 0; c < 4; ++c)
+                acc[c] += wt * p[c];
+        };
+        add(x0, y0, w00);
+        add(x0 + 1, y0, w10);
+        add(x0, y0 + 1, w01);
+        add(x0 + 1, y0 + 1, w11);
+        for (int c = 0; c < 4; ++c)
+            out[c] = uchar(std::clamp(int(acc[c] * m_opacity + 0.5f), 0, 255));
     }
 
 private:
-    const uchar *texel(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= m_bitmap.width() || y >= m_bitmap.height())
-            return nullptr;
-        return m_bitmap.constScanLine(y) + 4 * x;
-    }
-
     QImage m_bitmap;
-    QTransform m_toBitmap;
-    double m_opacity;
+    float m_opacity;
     bool m_valid = false;
+    double m_m11 = 1, m_m21 = 0, m_dx = 0, m_m12 = 0, m_m22 = 1, m_dy = 0;
+    const uchar *m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_w = 0, m_h = 0;
 };
 
 // Fills a bitmap for region by asking source(worldX, worldY, out) at each

@@ -11,6 +11,24 @@ namespace vx {
 
 namespace {
 
+// out[x] += k * in[x] for x in [0, n), in blocks the compiler can vectorise.
+inline void accumulate(float *__restrict out, const float *__restrict in, float k, int n)
+{
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        out[x + 0] += k * in[x + 0];
+        out[x + 1] += k * in[x + 1];
+        out[x + 2] += k * in[x + 2];
+        out[x + 3] += k * in[x + 3];
+        out[x + 4] += k * in[x + 4];
+        out[x + 5] += k * in[x + 5];
+        out[x + 6] += k * in[x + 6];
+        out[x + 7] += k * in[x + 7];
+    }
+    for (; x < n; ++x)
+        out[x] += k * in[x];
+}
+
 std::vector<float> gaussianKernel(double blur)
 {
     const double sigma = blur / 2;
@@ -59,13 +77,14 @@ QImage shadowCanvas(int w, int h, const QImage &alpha, int dx, int dy, double bl
     if (placed.isNull())
         return {};
     placed.fill(0);
-    for (int y = 0; y < alpha.height(); ++y) {
+    const int aw = alpha.width(), ah = alpha.height();
+    for (int y = 0; y < ah; ++y) {
         const int ty = y + dy;
         if (ty < 0 || ty >= h)
             continue;
         const uchar *src = alpha.constScanLine(y);
         uchar *dst = placed.scanLine(ty);
-        for (int x = std::max(0, -dx); x < alpha.width() && x + dx < w; ++x)
+        for (int x = std::max(0, -dx); x < aw && x + dx < w; ++x)
             dst[x + dx] = src[x];
     }
     const QImage blurred = gaussianBlurAlpha(placed, blur);
@@ -83,13 +102,14 @@ QImage shadowCanvas(int w, int h, const QImage &alpha, int dx, int dy, double bl
 // src drawn over dst at (dx, dy), y-down, both engine bitmaps.
 void drawOver(QImage &dst, const QImage &src, int dx, int dy)
 {
-    for (int y = 0; y < src.height(); ++y) {
+    const int sw = src.width(), sh = src.height(), dw = dst.width(), dh = dst.height();
+    for (int y = 0; y < sh; ++y) {
         const int ty = y + dy;
-        if (ty < 0 || ty >= dst.height())
+        if (ty < 0 || ty >= dh)
             continue;
         const uchar *s = src.constScanLine(y);
         uchar *d = dst.scanLine(ty);
-        for (int x = std::max(0, -dx); x < src.width() && x + dx < dst.width(); ++x) {
+        for (int x = std::max(0, -dx); x < sw && x + dx < dw; ++x) {
             const uchar *ps = s + 4 * x;
             uchar *pd = d + 4 * (x + dx);
             const int rest = 255 - ps[3];
@@ -122,31 +142,36 @@ QImage gaussianBlurAlpha(const QImage &alpha, double blur)
     const int r = int(k.size() / 2);
     const int w = src.width(), h = src.height();
 
-    // Separable, zero beyond the edges.
-    std::vector<float> tmp(size_t(w) * size_t(h));
+    // Separable, zero beyond the edges; both passes run along rows so the
+    // inner loops stay contiguous.
+    std::vector<float> tmp(size_t(w) * size_t(h), 0.0f);
+    std::vector<float> line(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
         const uchar *row = src.constScanLine(y);
+        for (int x = 0; x < w; ++x)
+            line[size_t(x)] = row[x];
         float *out = tmp.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            float acc = 0;
-            const int lo = std::max(-r, -x), hi = std::min(r, w - 1 - x);
-            for (int i = lo; i <= hi; ++i)
-                acc += k[size_t(i + r)] * row[x + i];
-            out[x] = acc;
+        for (int i = -r; i <= r; ++i) {
+            const float kv = k[size_t(i + r)];
+            const int x0 = std::max(0, -i), x1 = std::min(w, w - i);
+            if (x1 > x0)
+                accumulate(out + x0, line.data() + i + x0, kv, x1 - x0);
         }
     }
     QImage dst(w, h, QImage::Format_Alpha8);
     if (dst.isNull())
         return {};
+    std::vector<float> acc(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        uchar *out = dst.scanLine(y);
+        std::fill(acc.begin(), acc.end(), 0.0f);
         const int lo = std::max(-r, -y), hi = std::min(r, h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            float acc = 0;
-            for (int i = lo; i <= hi; ++i)
-                acc += k[size_t(i + r)] * tmp[size_t(y + i) * size_t(w) + size_t(x)];
-            out[x] = uchar(std::clamp(int(acc + 0.5f), 0, 255));
+        for (int i = lo; i <= hi; ++i) {
+            const float kv = k[size_t(i + r)];
+            accumulate(acc.data(), tmp.data() + size_t(y + i) * size_t(w), kv, w);
         }
+        uchar *out = dst.scanLine(y);
+        for (int x = 0; x < w; ++x)
+            out[x] = uchar(std::clamp(int(acc[size_t(x)] + 0.5f), 0, 255));
     }
     return dst;
 }
@@ -165,14 +190,15 @@ QImage innerShadow(const QImage &bitmap, int size, const QColor &color)
     float premul[4];
     premultiplied(color, premul);
     // The shadow at a pixel comes from size rows above it (y-down: fewer rows).
-    for (int y = 0; y < out.height(); ++y) {
+    const int w = out.width(), h = out.height();
+    for (int y = 0; y < h; ++y) {
         const int from = y - size;
         if (from < 0)
             continue;
         const uchar *in = inside.constScanLine(y);
         const uchar *s = shade.constScanLine(from);
         uchar *p = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x) {
+        for (int x = 0; x < w; ++x) {
             if (in[x])
                 shadeOver(p + 4 * x, premul, s[x]);
         }
