@@ -1,0 +1,144 @@
+#include "engine/archive/VXDocumentCoding.h"
+
+#include "engine/archive/VXArchiveClassNames.h"
+#include "engine/archive/VXSecureColor.h"
+#include "engine/archive/VXTemplateCoding.h"
+#include "engine/archive/VXTextRendererCoding.h"
+#include "engine/document/VXImageWrapper.h"
+#include "engine/templates/VXImageTemplate.h"
+#include "engine/text/VXTextRenderer.h"
+#include "platform/VXImageReader.h"
+
+#include <QCborArray>
+
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+const QString kCutOutColorName = QStringLiteral("cutOutColor");
+const QString kCachedCutOutColorName = QStringLiteral("cachedCutOutColor");
+const QString kCutReplaceColorName = QStringLiteral("cutReplaceColor");
+const QString kCachedCutOutSizeKey = QStringLiteral("cachedCutOutSize");
+
+bool isTIFFData(const QByteArray &data)
+{
+    return data.startsWith(QByteArrayLiteral("II*\0")) || data.startsWith(QByteArrayLiteral("MM\0*"))
+        // BigTIFF
+        || data.startsWith(QByteArrayLiteral("II+\0")) || data.startsWith(QByteArrayLiteral("MM\0+"));
+}
+
+// The picture of the TIFF data under key; nothing when there is none or it
+// cannot be read.
+Image decodeImage(const KeyedUnarchiver &coder, const QString &key)
+{
+    const auto data = coder.decodeData(key);
+    if (!data || data->isEmpty())
+        return {};
+    if (!isTIFFData(*data)) {
+        qWarning("archived picture \"%s\" is not TIFF data", qPrintable(key));
+        return {};
+    }
+    return imageWithData(*data);
+}
+
+QCborArray encodeSize(const QSizeF &size)
+{
+    return QCborArray{size.width(), size.height()};
+}
+
+QSizeF decodeSize(const QCborValue &value)
+{
+    if (!value.isArray())
+        return {};
+    const QCborArray array = value.toArray();
+    if (array.size() != 2)
+        return {};
+    auto number = [](const QCborValue &v) -> std::optional<double> {
+        if (v.isDouble() && std::isfinite(v.toDouble()))
+            return v.toDouble();
+        if (v.isInteger())
+            return double(v.toInteger());
+        return std::nullopt;
+    };
+    const auto width = number(array.at(0));
+    const auto height = number(array.at(1));
+    if (!width || !height)
+        return {};
+    return QSizeF(*width, *height);
+}
+
+} // namespace
+
+QCborMap encodeWithCoder(const VXImageWrapper &document)
+{
+    KeyedArchiver coder{QLatin1String(kImageWrapperClassName)};
+    coder.encodeDouble(QStringLiteral("cutOutTollerance"), double(document.cutOutTollerance()));
+    coder.encodeDouble(QStringLiteral("cachedCutOutTollerance"),
+                       double(document.cachedCutOutTollerance()));
+    if (const Image original = document.originalImage(); !original.isNull())
+        coder.encodeData(QStringLiteral("originalImage"), original.tiffRepresentation());
+    if (const Image cutOut = document.cachedCutoutImage(); !cutOut.isNull())
+        coder.encodeData(QStringLiteral("cachedCutoutImage"), cutOut.tiffRepresentation());
+    coder.encodeURL(QStringLiteral("imageFileURL"), document.imageFileURL());
+    if (const auto iconTemplate = document.iconTemplate())
+        coder.encodeObject(QStringLiteral("iconTemplate"), encodeWithCoder(*iconTemplate));
+    if (const auto renderer = document.textRenderer())
+        coder.encodeObject(QStringLiteral("textRenderer"), encodeWithCoder(*renderer));
+    coder.encodeBool(QStringLiteral("isICNS"), document.isICNS());
+    coder.encodeBool(QStringLiteral("isFile"), document.isFile());
+    coder.encodeBool(QStringLiteral("isBlankImage"), document.isBlankImage());
+    coder.encodeBool(QStringLiteral("addAliasArrow"), document.addAliasArrow());
+    encodeColorWithName(document.cutOutColor(), kCutOutColorName, coder);
+    encodeColorWithName(document.cachedCutOutColor(), kCachedCutOutColorName, coder);
+    encodeColorWithName(document.cutReplaceColor(), kCutReplaceColorName, coder);
+    if (const QSizeF size = document.cachedCutOutSize(); size.isValid())
+        coder.encodeValue(kCachedCutOutSizeKey, encodeSize(size));
+    return coder.map();
+}
+
+std::shared_ptr<VXImageWrapper> imageWrapperWithCoder(const KeyedUnarchiver &coder)
+{
+    if (coder.className() != QLatin1String(kImageWrapperClassName)) {
+        coder.failWithError(QStringLiteral("the archive holds a \"%1\", not a document")
+                                .arg(coder.className()));
+        return nullptr;
+    }
+
+    // The nested objects first, so that a refused class stops the decode
+    // before any picture is read.
+    std::shared_ptr<VXImageTemplate> iconTemplate;
+    if (const auto nested = coder.decodeObjectOfClasses(QStringLiteral("iconTemplate"),
+                                                        templateClassNames()))
+        iconTemplate = templateWithCoder(*nested);
+    std::shared_ptr<VXTextRenderer> renderer;
+    if (const auto nested = coder.decodeObjectOfClasses(
+            QStringLiteral("textRenderer"), {QLatin1String(kTextRendererClassName)}))
+        renderer = textRendererWithCoder(*nested);
+    if (coder.failed())
+        return nullptr;
+
+    auto document = std::make_shared<VXImageWrapper>();
+    document->setOriginalImage(decodeImage(coder, QStringLiteral("originalImage")));
+    document->setCachedCutoutImage(decodeImage(coder, QStringLiteral("cachedCutoutImage")));
+    document->setCutOutTollerance(
+        float(coder.decodeDouble(QStringLiteral("cutOutTollerance")).value_or(0)));
+    document->setCachedCutOutTollerance(
+        float(coder.decodeDouble(QStringLiteral("cachedCutOutTollerance")).value_or(0)));
+    document->setCutOutColor(color(kCutOutColorName, coder));
+    document->setCachedCutOutColor(color(kCachedCutOutColorName, coder));
+    document->setCutReplaceColor(color(kCutReplaceColorName, coder));
+    document->setICNS(coder.decodeBool(QStringLiteral("isICNS")).value_or(false));
+    document->setFile(coder.decodeBool(QStringLiteral("isFile")).value_or(false));
+    document->setBlankImage(coder.decodeBool(QStringLiteral("isBlankImage")).value_or(false));
+    document->setAddAliasArrow(coder.decodeBool(QStringLiteral("addAliasArrow")).value_or(false));
+    document->setImageFileURL(coder.decodeURL(QStringLiteral("imageFileURL")).value_or(QUrl()));
+    document->setIconTemplate(iconTemplate);
+    document->setTextRenderer(renderer);
+    document->setCachedCutOutSize(decodeSize(coder.decodeValue(kCachedCutOutSizeKey)));
+    document->setLoaded(false);
+    return document;
+}
+
+} // namespace vx
