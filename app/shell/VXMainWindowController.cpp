@@ -1,0 +1,362 @@
+#include "app/shell/VXMainWindowController.h"
+
+#include "app/shell/VXMainWindow.h"
+#include "platform/VXNamedColors.h"
+#include "platform/VXSystemGeneration.h"
+#include "toolkit/VXConstraint.h"
+#include "toolkit/VXStyleView.h"
+
+#include "ui_VXMainWindowController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGraphicsOpacityEffect>
+#include <QMimeData>
+#include <QPropertyAnimation>
+#include <QSplitter>
+
+#include <cstdlib>
+
+namespace {
+
+// Calls a no-argument method of the drop controller when its class has one;
+// the editor brings these with its own parts.
+bool invokeIfPresent(QObject *object, const char *method)
+{
+    if (!object)
+        return false;
+    const QByteArray signature = QByteArray(method) + "()";
+    if (object->metaObject()->indexOfMethod(signature.constData()) < 0)
+        return false;
+    return QMetaObject::invokeMethod(object, method, Qt::DirectConnection);
+}
+
+bool clipboardHoldsFileURLs()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasUrls())
+        return false;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            return true;
+    return false;
+}
+
+} // namespace
+
+VXMainWindowController::VXMainWindowController(VXImageDropViewController *dropController,
+                                               QObject *parent)
+    : QObject(parent), m_ui(std::make_unique<Ui::VXMainWindowController>())
+{
+    m_window = new VXMainWindow;
+    m_ui->setupUi(m_window);
+    m_dropController = dropController ? dropController : new VXImageDropViewController(this);
+    windowDidLoad();
+}
+
+VXMainWindowController::~VXMainWindowController()
+{
+    delete m_window;
+}
+
+VXMainWindow *VXMainWindowController::window() const { return m_window; }
+VXStyleView *VXMainWindowController::background() const { return m_ui->background; }
+QSplitter *VXMainWindowController::splitView() const { return m_ui->splitView; }
+QWidget *VXMainWindowController::sidePanel() const { return m_ui->sidePanel; }
+QAbstractButton *VXMainWindowController::backButton() const { return m_ui->backButton; }
+QAbstractButton *VXMainWindowController::settingsButton() const { return m_ui->settingsButton; }
+QAbstractButton *VXMainWindowController::shareButton() const { return m_ui->shareButton; }
+QAbstractButton *VXMainWindowController::fontButton() const { return m_ui->fontButton; }
+QAbstractButton *VXMainWindowController::batchButton() const { return m_ui->batchButton; }
+QLabel *VXMainWindowController::batchCounter() const { return m_ui->batchCounter; }
+QLabel *VXMainWindowController::idleLabel() const { return m_ui->idleLabel; }
+QLabel *VXMainWindowController::exportLabel() const { return m_ui->exportLabel; }
+QLabel *VXMainWindowController::cleanLabel() const { return m_ui->cleanLabel; }
+QLabel *VXMainWindowController::errorLabel() const { return m_ui->errorLabel; }
+QLabel *VXMainWindowController::drivesLabel() const { return m_ui->drivesLabel; }
+QLabel *VXMainWindowController::loadingLabel() const { return m_ui->loadingLabel; }
+QWidget *VXMainWindowController::buttons_clean() const { return m_ui->buttons_clean; }
+QWidget *VXMainWindowController::buttons_export() const { return m_ui->buttons_export; }
+
+void VXMainWindowController::showWindow()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void VXMainWindowController::windowDidLoad()
+{
+    styleWidgets();
+
+    // Every assignment of the state, also of an unchanged value, re-applies
+    // its mode.
+    connect(m_dropController, &VXImageDropViewController::dropControllerStateChanged, this,
+            [this](int) { observeDropControllerState(); });
+    m_dropController->setDelegate(this);
+    m_dropController->setDropControllerState(VXDropControllerStateInput);
+
+    QSplitter *split = m_ui->splitView;
+    const QColor divider = vx::systemGeneration().isMacOS1014
+                               ? vx::namedColor(QStringLiteral("SplitView Divider Color"))
+                                     .value_or(QColor(235, 235, 235))
+                               : QColor::fromRgbF(0.92, 0.92, 0.92, 1.0);
+    split->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }").arg(divider.name()));
+    // The content keeps its size when the window resizes; the panel takes
+    // the difference. The divider cannot be dragged.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->handle(1)->setEnabled(false);
+    split->setSizes({m_window->width(), 0});
+
+    vxAddContentView(m_ui->dropHost, m_dropController->view());
+    showContentViewController(m_dropController, m_ui->editorPage, false);
+
+    m_labels = {m_ui->idleLabel,  m_ui->exportLabel, m_ui->cleanLabel,
+                m_ui->errorLabel, m_ui->drivesLabel, m_ui->loadingLabel};
+
+    connect(m_ui->backButton, &QAbstractButton::clicked, this, &VXMainWindowController::showInputView);
+    connect(m_ui->newIconButton, &QAbstractButton::clicked, this,
+            &VXMainWindowController::backToInputView);
+    connect(m_ui->openButton, &QAbstractButton::clicked, this, &VXMainWindowController::openDocument);
+    connect(m_window, &VXMainWindow::windowWillClose, this, &VXMainWindowController::windowWillClose);
+
+    m_ui->actionOpenDocument->setProperty("vxAction", QStringLiteral("openDocument"));
+    m_ui->actionQuit->setProperty("vxAction", QStringLiteral("terminate"));
+    m_ui->actionCheckForUpdates->setProperty("vxAction", QStringLiteral("checkForUpdates"));
+    connect(m_ui->actionOpenDocument, &QAction::triggered, this, &VXMainWindowController::openDocument);
+    connect(m_ui->actionQuit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_ui->actionCheckForUpdates, &QAction::triggered, this,
+            &VXMainWindowController::checkForUpdatesRequested);
+    connect(m_ui->menuFile, &QMenu::aboutToShow, this, &VXMainWindowController::updateMenuItems);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &VXMainWindowController::updateMenuItems);
+    updateMenuItems();
+}
+
+void VXMainWindowController::styleWidgets()
+{
+    m_window->resize(kClosedWidth, 600);
+    m_ui->background->setMouseDownCanDragWindow(true);
+    m_ui->topBar->setObjectName(QStringLiteral("topBar"));
+    m_window->setStyleSheet(QStringLiteral(
+        "#topBar QToolButton { padding: 4px 8px; border-radius: 6px; font-weight: 600; }"
+        "#topBar QToolButton:hover { background: palette(midlight); }"
+        "#batchCounter { background: palette(highlight); color: palette(highlighted-text);"
+        " border-radius: 11px; font-size: 11px; font-weight: bold; padding: 0 6px; }"
+        "#labelArea QLabel { font-size: 13px; color: palette(text); }"
+        "#labelArea QLabel#loadingLabel, #labelArea QLabel#errorLabel { color: #d0453a; }"
+        "#buttonArea QPushButton { padding: 6px 18px; border-radius: 8px; font-size: 13px; }"));
+}
+
+void VXMainWindowController::observeDropControllerState()
+{
+    VXImageDropViewController *drop = m_dropController;
+    if (!drop)
+        return;
+    switch (drop->dropControllerState()) {
+    case VXDropControllerStateInput:
+        switchToLabel(m_ui->idleLabel);
+        switchButtons(m_ui->buttons_clean);
+        closeSidePanel();
+        invokeIfPresent(drop, "closeCutOutController");
+        m_ui->backButton->setHidden(true);
+        m_ui->settingsButton->setHidden(true);
+        m_ui->shareButton->setHidden(true);
+        m_ui->batchButton->setHidden(true);
+        m_ui->batchCounter->setHidden(true);
+        m_ui->fontButton->setHidden(false);
+        drop->setLoadingErrors(false);
+        invokeIfPresent(drop, "resetExportButton");
+        break;
+    case VXDropControllerStateExport:
+        switchToLabel(drop->loadingErrors() ? m_ui->loadingLabel : m_ui->exportLabel);
+        switchButtons(m_ui->buttons_export);
+        invokeIfPresent(drop, "showHideBatchButton");
+        break;
+    case VXDropControllerStateClean:
+        closeSidePanel();
+        m_ui->backButton->setHidden(false);
+        m_ui->batchButton->setHidden(true);
+        m_ui->batchCounter->setHidden(true);
+        break;
+    default:
+        break;
+    }
+    updateMenuItems();
+}
+
+void VXMainWindowController::switchToLabel(QWidget *label)
+{
+    for (QWidget *each : std::as_const(m_labels))
+        each->setVisible(each == label);
+}
+
+void VXMainWindowController::switchButtons(QWidget *group)
+{
+    const bool exportWasHidden = m_ui->buttons_export->isHidden();
+    for (QWidget *each : {m_ui->buttons_clean, m_ui->buttons_export}) {
+        if (each != group) {
+            each->setHidden(true);
+            continue;
+        }
+        each->setHidden(false);
+        if (exportWasHidden)
+            continue;
+        auto *effect = new QGraphicsOpacityEffect(each);
+        effect->setOpacity(0.0);
+        each->setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", each);
+        fade->setObjectName(QStringLiteral("opacityUp"));
+        fade->setDuration(400);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        // The effect goes once the group is fully shown.
+        connect(fade, &QPropertyAnimation::finished, each, [each] { each->setGraphicsEffect(nullptr); });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+void VXMainWindowController::showContentViewController(QObject *controller, QWidget *view, bool)
+{
+    if (!controller || !view || controller == m_currentContentViewController)
+        return;
+    vxAddContentView(m_ui->contentStack, view);
+    m_currentContentViewController = controller;
+}
+
+bool VXMainWindowController::isSidePanelClosed() const
+{
+    // Window managers may round a requested width by a pixel.
+    return std::abs(m_window->width() - kClosedWidth) <= 1;
+}
+
+void VXMainWindowController::applyWindowWidth(int width)
+{
+    const QRect from = m_window->geometry();
+    const QRect to(from.topLeft(), QSize(width, from.height()));
+    if (m_resizeDuration <= 0 || !m_window->isVisible()) {
+        m_window->setGeometry(to);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(m_window, "geometry", m_window);
+    animation->setDuration(m_resizeDuration);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void VXMainWindowController::closeSidePanel()
+{
+    if (isSidePanelClosed())
+        return;
+    applyWindowWidth(kClosedWidth);
+}
+
+bool VXMainWindowController::openSidePanel()
+{
+    if (!isSidePanelClosed())
+        return false;
+    m_ui->splitView->setSizes({kClosedWidth, m_sidePanelWidth});
+    applyWindowWidth(kClosedWidth + m_sidePanelWidth);
+    return true;
+}
+
+void VXMainWindowController::toggleTemplates()
+{
+    if (isSidePanelClosed())
+        openSidePanel();
+    else
+        closeSidePanel();
+}
+
+void VXMainWindowController::showInputView()
+{
+    VXImageDropViewController *drop = m_dropController;
+    if (!drop)
+        return;
+    switch (drop->dropControllerState()) {
+    case VXDropControllerStateExport:
+        backToInputView();
+        break;
+    case VXDropControllerStateClean:
+        // The restore view's closing animation ends in animationDidStop().
+        animationDidStop(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void VXMainWindowController::backToInputView()
+{
+    VXImageDropViewController *drop = m_dropController;
+    if (!drop || drop->dropControllerState() != VXDropControllerStateExport)
+        return;
+    // The editor's closing animation ends in state 0.
+    if (!invokeIfPresent(drop, "closePorthole"))
+        drop->setDropControllerState(VXDropControllerStateInput);
+}
+
+void VXMainWindowController::animationDidStop(bool)
+{
+    if (!m_dropController)
+        return;
+    m_dropController->setDropControllerState(VXDropControllerStateInput);
+    showContentViewController(m_dropController, m_ui->editorPage, false);
+    m_ui->editorPage->raise();
+}
+
+void VXMainWindowController::windowWillClose()
+{
+    if (m_dropController && m_dropController->dropControllerState() != VXDropControllerStateInput)
+        showInputView();
+}
+
+bool VXMainWindowController::validateMenuItem(const QString &action) const
+{
+    const int s = m_dropController ? m_dropController->dropControllerState() : 0;
+    static const QStringList always = {
+        QStringLiteral("showRateWindow"), QStringLiteral("showApplyGuide"),
+        QStringLiteral("showCleanGuide"), QStringLiteral("showWebsite"),
+        QStringLiteral("showSupport"),    QStringLiteral("showResultGuide"),
+        // Commands of the application itself.
+        QStringLiteral("terminate"),      QStringLiteral("checkForUpdates"),
+    };
+    static const QStringList loadedOnly = {
+        QStringLiteral("saveDocumentAs"),  QStringLiteral("exportAsFolder"),
+        QStringLiteral("exportAsICNS"),    QStringLiteral("exportAsFavicon"),
+        QStringLiteral("exportAsIconset"), QStringLiteral("exportAsWindowICO"),
+        QStringLiteral("exportAsPNG"),     QStringLiteral("exportAsJPG"),
+        QStringLiteral("exportAndroid"),   QStringLiteral("exportIOS"),
+        QStringLiteral("copy"),
+    };
+    if (always.contains(action))
+        return true;
+    if (action == QLatin1String("openDocument"))
+        return s == 0 || s == 2;
+    if (action == QLatin1String("openWithBlankImage"))
+        return s == 0;
+    if (loadedOnly.contains(action))
+        return s == 1;
+    if (action == QLatin1String("paste"))
+        return s == 0 || clipboardHoldsFileURLs();
+    return false;
+}
+
+void VXMainWindowController::updateMenuItems()
+{
+    for (QAction *action : m_window->findChildren<QAction *>()) {
+        const QString name = action->property("vxAction").toString();
+        if (!name.isEmpty())
+            action->setEnabled(validateMenuItem(name));
+    }
+}
+
+void VXMainWindowController::openDocument()
+{
+    if (!m_dropController || !validateMenuItem(QStringLiteral("openDocument")))
+        return;
+    if (m_dropController->dropControllerState() == VXDropControllerStateInput)
+        invokeIfPresent(m_dropController, "openDocumentPanel");
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// The controller of the one main window: a split view whose first pane shows
+// the current mode's content (the editor's drop area with the status labels
+// and button groups below it) and whose last pane holds the template side
+// panel. It follows every assignment of the drop controller's state.
+
+#include "app/shell/VXDropController.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QLabel;
+class QSplitter;
+class VXMainWindow;
+class VXStyleView;
+
+namespace Ui {
+class VXMainWindowController;
+}
+
+class VXMainWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Width of the window while the side panel is closed.
+    static constexpr int kClosedWidth = 405;
+    // Width of the side panel until the template browser gives its own.
+    static constexpr int kDefaultSidePanelWidth = 300;
+
+    // Loads the window from its layout; makes a drop controller when none
+    // is given.
+    explicit VXMainWindowController(VXImageDropViewController *dropController = nullptr,
+                                    QObject *parent = nullptr);
+    ~VXMainWindowController() override;
+
+    VXMainWindow *window() const;
+    // Shows the window, raised and active.
+    void showWindow();
+
+    // The six status labels: idle, export, clean, error, drives, loading.
+    QList<QWidget *> labels() const { return m_labels; }
+    QObject *currentContentViewController() const { return m_currentContentViewController; }
+    VXImageDropViewController *imageDropViewController() const { return m_dropController; }
+
+    VXStyleView *background() const;
+    QSplitter *splitView() const;
+    // The side panel's container; the template browser fills it.
+    QWidget *sidePanel() const;
+    QAbstractButton *backButton() const;
+    QAbstractButton *settingsButton() const;
+    QAbstractButton *shareButton() const;
+    QAbstractButton *fontButton() const;
+    QAbstractButton *batchButton() const;
+    QLabel *batchCounter() const;
+    QLabel *idleLabel() const;
+    QLabel *exportLabel() const;
+    QLabel *cleanLabel() const;
+    QLabel *errorLabel() const;
+    QLabel *drivesLabel() const;
+    QLabel *loadingLabel() const;
+    QWidget *buttons_clean() const;
+    QWidget *buttons_export() const;
+
+    // Width the side panel takes when open (the template browser's default
+    // size).
+    int sidePanelWidth() const { return m_sidePanelWidth; }
+    void setSidePanelWidth(int width) { m_sidePanelWidth = width; }
+
+    // Duration of the window's animated resizes, in ms; 0 resizes at once.
+    int windowResizeDuration() const { return m_resizeDuration; }
+    void setWindowResizeDuration(int ms) { m_resizeDuration = ms; }
+
+    // Every label is hidden except label; one that is not a status label
+    // hides them all.
+    void switchToLabel(QWidget *label);
+    // Shows group (one of the two button groups) and hides the other; the
+    // shown group fades in when the loaded-picture group was visible.
+    void switchButtons(QWidget *group);
+    // Puts the controller's view on top of the first pane; the previous view
+    // stays underneath.
+    void showContentViewController(QObject *controller, QWidget *view, bool animated);
+
+    void closeSidePanel();
+    // False, changing nothing, unless the side panel is closed.
+    bool openSidePanel();
+    void toggleTemplates();
+    bool isSidePanelClosed() const;
+
+    void showInputView();
+    void backToInputView();
+    // The end of the restore view's closing animation.
+    void animationDidStop(bool finished);
+    void windowWillClose();
+
+    // Whether the menu command named action ("openDocument", "paste", ...)
+    // is enabled in the current mode.
+    bool validateMenuItem(const QString &action) const;
+    void openDocument();
+
+Q_SIGNALS:
+    // The window's "Check for Updates…" command.
+    void checkForUpdatesRequested();
+
+private:
+    void windowDidLoad();
+    void observeDropControllerState();
+    void applyWindowWidth(int width);
+    void updateMenuItems();
+    void styleWidgets();
+
+    std::unique_ptr<Ui::VXMainWindowController> m_ui;
+    VXMainWindow *m_window = nullptr;
+    QPointer<VXImageDropViewController> m_dropController;
+    QList<QWidget *> m_labels;
+    QPointer<QObject> m_currentContentViewController;
+    int m_sidePanelWidth = kDefaultSidePanelWidth;
+    int m_resizeDuration = 250;
+};

@@ -1,0 +1,228 @@
+#include "app/shell/VXSingleInstance.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Largest request the local socket accepts.
+constexpr qint64 kMaxRequest = 1024 * 1024;
+
+QStringList toStrings(const QList<QUrl> &urls)
+{
+    QStringList out;
+    for (const QUrl &url : urls)
+        out << QString::fromUtf8(url.toEncoded());
+    return out;
+}
+
+QList<QUrl> fromStrings(const QStringList &strings)
+{
+    QList<QUrl> out;
+    for (const QString &s : strings)
+        out << QUrl::fromEncoded(s.toUtf8(), QUrl::StrictMode);
+    return out;
+}
+
+// A folder of ours only: a real directory (not a link) owned by us, mode 0700.
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info{};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
+}
+
+} // namespace
+
+// org.freedesktop.Application on the primary's object.
+class VXApplicationAdaptor : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    explicit VXApplicationAdaptor(VXSingleInstance *instance)
+        : QDBusAbstractAdaptor(instance), m_instance(instance)
+    {
+    }
+
+public Q_SLOTS:
+    void Activate(const QVariantMap &) { m_instance->receive({}); }
+    void Open(const QStringList &uris, const QVariantMap &) { m_instance->receive(fromStrings(uris)); }
+    void ActivateAction(const QString &, const QVariantList &, const QVariantMap &)
+    {
+        m_instance->receive({});
+    }
+
+private:
+    VXSingleInstance *m_instance;
+};
+
+VXSingleInstance::VXSingleInstance(QObject *parent) : QObject(parent) {}
+
+VXSingleInstance::~VXSingleInstance()
+{
+    if (m_role == Role::Primary && !m_server) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterObject(QLatin1String(kObjectPath));
+        bus.unregisterService(QLatin1String(kServiceName));
+    }
+}
+
+QList<QUrl> VXSingleInstance::urlsFromArguments(const QStringList &arguments)
+{
+    QList<QUrl> urls;
+    for (const QString &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        if (argument.startsWith(QLatin1String("file:")) || argument.startsWith(QLatin1String("pictavo:"))) {
+            const QUrl url(argument);
+            if (url.isValid())
+                urls << url;
+            continue;
+        }
+        urls << QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath());
+    }
+    return urls;
+}
+
+void VXSingleInstance::receive(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile()) {
+            const QString path = url.toLocalFile();
+            // Only absolute local paths are taken.
+            if (QDir::isAbsolutePath(path))
+                paths << QDir::cleanPath(path);
+        } else if (url.scheme() == QLatin1String("pictavo")) {
+            Q_EMIT urlRequested(url);
+        }
+    }
+    Q_EMIT activateRequested();
+    if (!paths.isEmpty())
+        Q_EMIT openRequested(paths);
+}
+
+VXSingleInstance::Role VXSingleInstance::start(const QList<QUrl> &urls)
+{
+    bool busAvailable = false;
+    m_role = startOnSessionBus(urls, &busAvailable);
+    if (!busAvailable)
+        m_role = startOnLocalSocket(urls);
+    return m_role;
+}
+
+VXSingleInstance::Role VXSingleInstance::startOnSessionBus(const QList<QUrl> &urls, bool *busAvailable)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    *busAvailable = bus.isConnected();
+    if (!bus.isConnected())
+        return Role::Alone;
+    new VXApplicationAdaptor(this);
+    if (bus.registerService(QLatin1String(kServiceName))) {
+        if (!bus.registerObject(QLatin1String(kObjectPath), this)) {
+            qWarning("single instance: cannot export %s", kObjectPath);
+            bus.unregisterService(QLatin1String(kServiceName));
+            return Role::Alone;
+        }
+        return Role::Primary;
+    }
+    // Someone holds the name: hand the request over.
+    QDBusMessage call;
+    if (urls.isEmpty()) {
+        call = QDBusMessage::createMethodCall(QLatin1String(kServiceName), QLatin1String(kObjectPath),
+                                              QStringLiteral("org.freedesktop.Application"),
+                                              QStringLiteral("Activate"));
+        call << QVariantMap();
+    } else {
+        call = QDBusMessage::createMethodCall(QLatin1String(kServiceName), QLatin1String(kObjectPath),
+                                              QStringLiteral("org.freedesktop.Application"),
+                                              QStringLiteral("Open"));
+        call << toStrings(urls) << QVariantMap();
+    }
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        qWarning("single instance: the running Pictavo did not answer: %s",
+                 qPrintable(reply.errorMessage()));
+        return Role::Alone;
+    }
+    return Role::HandedOver;
+}
+
+QString VXSingleInstance::runtimeFolder()
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString folder = base.isEmpty() ? QDir::tempPath() + QStringLiteral("/pictavo-%1").arg(::geteuid())
+                                    : base + QStringLiteral("/pictavo");
+    if (!QFileInfo::exists(folder))
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    if (!isPrivateFolder(folder)) {
+        qWarning("single instance: %s is not a private folder", qPrintable(folder));
+        return {};
+    }
+    return folder;
+}
+
+VXSingleInstance::Role VXSingleInstance::startOnLocalSocket(const QList<QUrl> &urls)
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return Role::Alone;
+    const QString name = folder + QStringLiteral("/instance");
+
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (socket.waitForConnected(1000)) {
+        const QByteArray request =
+            (QStringList(QStringLiteral("open")) + toStrings(urls)).join(QLatin1Char('\n')).toUtf8();
+        socket.write(request);
+        socket.flush();
+        socket.waitForBytesWritten(3000);
+        socket.disconnectFromServer();
+        return Role::HandedOver;
+    }
+
+    QLocalServer::removeServer(name);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(name)) {
+        qWarning("single instance: cannot listen on %s", qPrintable(name));
+        delete m_server;
+        m_server = nullptr;
+        return Role::Alone;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *client = m_server->nextPendingConnection()) {
+            auto *buffer = new QByteArray;
+            connect(client, &QLocalSocket::readyRead, client, [client, buffer] {
+                *buffer += client->readAll();
+                if (buffer->size() > kMaxRequest)
+                    client->abort();
+            });
+            connect(client, &QLocalSocket::disconnected, this, [this, client, buffer] {
+                *buffer += client->readAll();
+                const QStringList lines = QString::fromUtf8(*buffer).split(QLatin1Char('\n'));
+                if (buffer->size() <= kMaxRequest && lines.value(0) == QLatin1String("open"))
+                    receive(fromStrings(lines.mid(1)));
+                delete buffer;
+                client->deleteLater();
+            });
+        }
+    });
+    return Role::Primary;
+}
+
+#include "VXSingleInstance.moc"
