@@ -1,7 +1,7 @@
 #pragma once
 
-// Where renders marked for the rendering service go. The reply runs later,
-// serially, on the route's own thread, never inside the call.
+// Renders marked for the rendering service go there. The reply runs later,
+// serially, on the service connection's thread, never inside the call.
 
 #include "engine/document/VXImageWrapper.h"
 #include "engine/render-client/VXAgentMessage.h"

@@ -1,0 +1,301 @@
+#include "engine/render-client/VXAgentWire.h"
+
+#include "engine/ico/VXICOFamily.h"
+
+#include <QBuffer>
+#include <QCborArray>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <QtEndian>
+
+#include <cmath>
+
+namespace vx::wire {
+
+namespace {
+
+const QString kHello = QStringLiteral("hello");
+const QString kVersion = QStringLiteral("v");
+const QString kReason = QStringLiteral("reason");
+const QString kId = QStringLiteral("id");
+const QString kSelector = QStringLiteral("sel");
+const QString kSize = QStringLiteral("size");
+const QString kImage = QStringLiteral("image");
+const QString kData = QStringLiteral("data");
+const QString kICO = QStringLiteral("ico");
+const QString kLoaded = QStringLiteral("loaded");
+const QString kError = QStringLiteral("error");
+
+std::optional<quint64> readId(const QCborMap &message)
+{
+    const QCborValue id = message.value(kId);
+    if (!id.isInteger() || id.toInteger() < 0)
+        return std::nullopt;
+    return quint64(id.toInteger());
+}
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+QByteArray frame(const QCborMap &message)
+{
+    // Written after a length placeholder, so the payload is not copied again.
+    QByteArray out(4, '\0');
+    {
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&buffer);
+        message.toCborValue().toCbor(writer);
+    }
+    qToBigEndian<quint32>(quint32(out.size() - 4), out.data());
+    return out;
+}
+
+void FrameReader::append(const QByteArray &bytes)
+{
+    append(bytes.constData(), bytes.size());
+}
+
+void FrameReader::append(const char *bytes, qint64 length)
+{
+    if (!m_error.isEmpty() || length <= 0)
+        return;
+    // Drop what was consumed before growing.
+    if (m_start > 0 && (m_start == m_buffer.size() || m_start > (1 << 20))) {
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+    }
+    m_buffer.append(bytes, length);
+}
+
+FrameReader::Status FrameReader::next(QCborMap *message, QString *error)
+{
+    auto failWith = [&](const QString &text) {
+        m_error = text;
+        m_buffer.clear();
+        m_start = 0;
+        if (error)
+            *error = text;
+        return Status::Error;
+    };
+    if (!m_error.isEmpty()) {
+        if (error)
+            *error = m_error;
+        return Status::Error;
+    }
+    const qsizetype available = m_buffer.size() - m_start;
+    if (available < 4)
+        return Status::NeedMore;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_start);
+    if (length == 0)
+        return failWith(QStringLiteral("empty frame"));
+    if (qint64(length) > m_maxFrame)
+        return failWith(QStringLiteral("frame of %1 bytes is over the limit of %2 bytes")
+                            .arg(length)
+                            .arg(m_maxFrame));
+    if (available - 4 < qsizetype(length))
+        return Status::NeedMore;
+
+    const char *payload = m_buffer.constData() + m_start + 4;
+    QCborStreamReader reader(payload, qsizetype(length));
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError)
+        return failWith(QStringLiteral("bad CBOR in frame: %1").arg(reader.lastError().toString()));
+    if (reader.currentOffset() != qint64(length))
+        return failWith(QStringLiteral("frame has %1 bytes after its message")
+                            .arg(qint64(length) - reader.currentOffset()));
+    if (!value.isMap())
+        return failWith(QStringLiteral("frame does not hold a map"));
+    m_start += 4 + qsizetype(length);
+    if (m_start == m_buffer.size()) {
+        m_buffer.clear();
+        m_start = 0;
+    }
+    if (message)
+        *message = value.toMap();
+    return Status::Message;
+}
+
+QCborMap helloMessage(const QString &serviceName)
+{
+    QCborMap m;
+    m.insert(kHello, serviceName);
+    m.insert(kVersion, kProtocolVersion);
+    return m;
+}
+
+QCborMap helloAnswer(bool accepted, const QString &reason)
+{
+    QCborMap m;
+    m.insert(kHello, accepted ? QStringLiteral("ok") : QStringLiteral("refused"));
+    m.insert(kVersion, kProtocolVersion);
+    if (!reason.isEmpty())
+        m.insert(kReason, reason);
+    return m;
+}
+
+bool isValidHello(const QCborMap &message, QString *error)
+{
+    const QCborValue name = message.value(kHello);
+    if (!name.isString())
+        return fail(error, QStringLiteral("first frame is not a hello"));
+    if (name.toString() != QLatin1String(kServiceName))
+        return fail(error, QStringLiteral("hello names the service \"%1\"").arg(name.toString()));
+    const QCborValue version = message.value(kVersion);
+    if (!version.isInteger() || version.toInteger() != kProtocolVersion)
+        return fail(error, QStringLiteral("hello asks for protocol version %1")
+                               .arg(version.isInteger() ? QString::number(version.toInteger())
+                                                        : QStringLiteral("(none)")));
+    return true;
+}
+
+bool isAcceptedHelloAnswer(const QCborMap &message, QString *error)
+{
+    if (message.value(kHello).toString() != QLatin1String("ok"))
+        return fail(error, QStringLiteral("the service refused the hello: %1")
+                               .arg(message.value(kReason).toString()));
+    if (message.value(kVersion).toInteger(-1) != kProtocolVersion)
+        return fail(error, QStringLiteral("the service speaks another protocol version"));
+    return true;
+}
+
+QCborMap encodeRequest(const Request &request)
+{
+    QCborMap m;
+    m.insert(kId, qint64(request.id));
+    m.insert(kSelector, VXAgentSelector(request.message));
+    if (VXAgentMessageTakesSize(request.message))
+        m.insert(kSize, QCborArray{request.size.width(), request.size.height()});
+    m.insert(kImage, request.document);
+    return m;
+}
+
+std::optional<Request> decodeRequest(const QCborMap &message, QString *error,
+                                     std::optional<quint64> *idOut)
+{
+    Request r;
+    const std::optional<quint64> id = readId(message);
+    if (idOut)
+        *idOut = id;
+    if (!id) {
+        fail(error, QStringLiteral("request without an id"));
+        return std::nullopt;
+    }
+    r.id = *id;
+    const QCborValue selector = message.value(kSelector);
+    const std::optional<VXAgentMessage> kind =
+        selector.isString() ? VXAgentMessageFromSelector(selector.toString()) : std::nullopt;
+    if (!kind) {
+        fail(error, QStringLiteral("unknown selector \"%1\"").arg(selector.toString()));
+        return std::nullopt;
+    }
+    r.message = *kind;
+    if (VXAgentMessageTakesSize(r.message)) {
+        const QCborValue size = message.value(kSize);
+        const QCborArray pair = size.toArray();
+        if (!size.isArray() || pair.size() != 2 || !pair.at(0).isDouble()
+            || !pair.at(1).isDouble()) {
+            fail(error, QStringLiteral("%1 without a size").arg(selector.toString()));
+            return std::nullopt;
+        }
+        const double w = pair.at(0).toDouble(), h = pair.at(1).toDouble();
+        if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0 || w > kMaxRenderSide
+            || h > kMaxRenderSide) {
+            fail(error, QStringLiteral("size %1 x %2 is outside 0 to %3").arg(w).arg(h).arg(kMaxRenderSide));
+            return std::nullopt;
+        }
+        r.size = QSizeF(w, h);
+    }
+    const QCborValue image = message.value(kImage);
+    if (!image.isMap()) {
+        fail(error, QStringLiteral("request without a document"));
+        return std::nullopt;
+    }
+    r.document = image.toMap();
+    return r;
+}
+
+QCborMap encodeDataReply(quint64 id, const QByteArray &tiff, std::optional<bool> loaded)
+{
+    QCborMap m;
+    m.insert(kId, qint64(id));
+    m.insert(kData, tiff.isNull() ? QCborValue(QCborValue::Null) : QCborValue(tiff));
+    if (loaded)
+        m.insert(kLoaded, *loaded);
+    return m;
+}
+
+QCborMap encodeICOReply(quint64 id, const std::shared_ptr<VXICOFamily> &family,
+                        std::optional<bool> loaded)
+{
+    QCborMap m;
+    m.insert(kId, qint64(id));
+    m.insert(kICO, family ? QCborValue(family->encodeWithCoder()) : QCborValue(QCborValue::Null));
+    if (loaded)
+        m.insert(kLoaded, *loaded);
+    return m;
+}
+
+QCborMap encodeRefusal(quint64 id, const QString &error)
+{
+    QCborMap m;
+    m.insert(kId, qint64(id));
+    m.insert(kError, error);
+    return m;
+}
+
+std::optional<Reply> decodeReply(const QCborMap &message, QString *error)
+{
+    Reply r;
+    const std::optional<quint64> id = readId(message);
+    if (!id) {
+        fail(error, QStringLiteral("reply without an id"));
+        return std::nullopt;
+    }
+    r.id = *id;
+    const QCborValue loaded = message.value(kLoaded);
+    if (loaded.isBool())
+        r.loaded = loaded.toBool();
+    if (message.contains(kError)) {
+        r.kind = Reply::Kind::Refused;
+        r.error = message.value(kError).toString();
+        return r;
+    }
+    if (message.contains(kData)) {
+        const QCborValue data = message.value(kData);
+        if (!data.isNull() && !data.isByteArray()) {
+            fail(error, QStringLiteral("reply data is not bytes"));
+            return std::nullopt;
+        }
+        r.kind = Reply::Kind::Data;
+        r.data = data.isByteArray() ? data.toByteArray() : QByteArray();
+        return r;
+    }
+    if (message.contains(kICO)) {
+        const QCborValue ico = message.value(kICO);
+        r.kind = Reply::Kind::ICO;
+        if (!ico.isNull()) {
+            r.family = VXICOFamily::initWithCoder(ico);
+            if (!r.family) {
+                fail(error, QStringLiteral("reply holds no readable icon family"));
+                return std::nullopt;
+            }
+        }
+        return r;
+    }
+    fail(error, QStringLiteral("reply carries neither data nor a family"));
+    return std::nullopt;
+}
+
+bool repliesWithFamily(VXAgentMessage message)
+{
+    return message == VXAgentMessage::icoWithImage || message == VXAgentMessage::faviconWithImage;
+}
+
+} // namespace vx::wire

@@ -1,0 +1,50 @@
+#include "VXServiceListener.h"
+
+#include "VXServiceEndpoint.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+VXServiceListener::VXServiceListener(PeerRule rule)
+    : m_rule(rule)
+{
+}
+
+VXServiceListener::~VXServiceListener() = default;
+
+bool VXServiceListener::acceptConnection(int socket)
+{
+    struct stat info {};
+    if (::fstat(socket, &info) != 0 || !S_ISSOCK(info.st_mode)) {
+        qWarning("rendering service: descriptor %d is not a socket, refused", socket);
+        if (socket >= 0)
+            ::close(socket);
+        return false;
+    }
+    struct ucred peer {};
+    socklen_t length = sizeof(peer);
+    if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0
+        || peer.uid != m_rule.uid || (m_rule.pid != 0 && peer.pid != m_rule.pid)) {
+        qWarning("rendering service: refused a connection from uid %d pid %d",
+                 int(peer.uid), int(peer.pid));
+        ::close(socket);
+        return false;
+    }
+    auto endpoint = std::make_unique<VXServiceEndpoint>(socket);
+    if (!m_delegate || !m_delegate->listenerShouldAcceptNewConnection(*this, *endpoint)) {
+        qWarning("rendering service: the delegate refused a connection");
+        return false;  // the endpoint closes the socket
+    }
+    connect(endpoint.get(), &VXServiceEndpoint::ended, this,
+            [this, e = endpoint.get()]() { connectionEnded(e); }, Qt::QueuedConnection);
+    m_connections.push_back(std::move(endpoint));
+    return true;
+}
+
+void VXServiceListener::connectionEnded(VXServiceEndpoint *endpoint)
+{
+    std::erase_if(m_connections, [endpoint](const auto &c) { return c.get() == endpoint; });
+    if (m_connections.empty())
+        Q_EMIT allConnectionsEnded();
+}

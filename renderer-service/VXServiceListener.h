@@ -1,0 +1,61 @@
+#pragma once
+
+// The service side of the channel: takes connected sockets handed to the
+// process, checks who is at the other end, and gives each accepted
+// connection to the delegate.
+
+#include <QObject>
+
+#include <sys/types.h>
+
+#include <memory>
+#include <vector>
+
+class VXServiceEndpoint;
+class VXServiceListener;
+
+class VXServiceListenerDelegate
+{
+public:
+    virtual ~VXServiceListenerDelegate() = default;
+    // Sets up and resumes the connection; false refuses it.
+    virtual bool listenerShouldAcceptNewConnection(VXServiceListener &listener,
+                                                   VXServiceEndpoint &newConnection) = 0;
+};
+
+class VXServiceListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Who may connect: a process of this user id, and when pid is not 0,
+    // only that process.
+    struct PeerRule
+    {
+        uid_t uid;
+        pid_t pid = 0;
+    };
+
+    explicit VXServiceListener(PeerRule rule);
+    ~VXServiceListener() override;
+
+    void setDelegate(VXServiceListenerDelegate *delegate) { m_delegate = delegate; }
+    VXServiceListenerDelegate *delegate() const { return m_delegate; }
+
+    // Takes ownership of a connected stream socket. False, with a log line
+    // and the socket closed, when it is not a socket, its peer is not ours,
+    // or the delegate refuses it.
+    bool acceptConnection(int socket);
+
+    int connectionCount() const { return int(m_connections.size()); }
+
+Q_SIGNALS:
+    void allConnectionsEnded();
+
+private:
+    void connectionEnded(VXServiceEndpoint *endpoint);
+
+    PeerRule m_rule;
+    VXServiceListenerDelegate *m_delegate = nullptr;
+    std::vector<std::unique_ptr<VXServiceEndpoint>> m_connections;
+};

@@ -1,0 +1,63 @@
+// PictavoRenderer: renders icon documents for the application that started
+// it, over the socket it inherited.
+
+#include "VXServiceListener.h"
+#include "VXTemplateRenderer.h"
+
+#include "platform/VXImageReader.h"
+#include "platform/VXSettings.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    // End with the application, even when it dies without closing the socket.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    ::signal(SIGPIPE, SIG_IGN);
+    // Text documents need fonts, hence a GUI application, without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Pictavo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pictavo"));
+
+    QCommandLineParser parser;
+    const QCommandLineOption socketOption(QStringLiteral("socket-fd"),
+                                          QStringLiteral("Connected socket inherited from the application."),
+                                          QStringLiteral("fd"));
+    const QCommandLineOption parentOption(QStringLiteral("parent-pid"),
+                                          QStringLiteral("Process id of the application."),
+                                          QStringLiteral("pid"));
+    parser.addOption(socketOption);
+    parser.addOption(parentOption);
+    parser.addHelpOption();
+    parser.process(app);
+
+    bool socketOk = false, parentOk = false;
+    const int socket = parser.value(socketOption).toInt(&socketOk);
+    const pid_t parent = pid_t(parser.value(parentOption).toInt(&parentOk));
+    if (!socketOk || socket < 3 || !parentOk || parent <= 1) {
+        qCritical("PictavoRenderer: started without --socket-fd and --parent-pid; it is run by Pictavo");
+        return 2;
+    }
+    if (::getppid() != parent) {
+        qCritical("PictavoRenderer: the application is gone");
+        return 1;
+    }
+
+    vx::installImageAllocationLimit();
+    vx::registerDefaultPrefs();
+
+    VXTemplateRenderer renderer;
+    VXServiceListener listener({::geteuid(), parent});
+    listener.setDelegate(&renderer);
+    QObject::connect(&listener, &VXServiceListener::allConnectionsEnded, &app, &QCoreApplication::quit);
+    if (!listener.acceptConnection(socket))
+        return 1;
+    return app.exec();
+}

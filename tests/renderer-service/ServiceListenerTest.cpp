@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "ServiceTestSupport.h"
+
+#include "VXServiceListener.h"
+#include "VXTemplateRenderer.h"
+
+#include "engine/render-client/VXAgentWire.h"
+#include "engine/render-client/VXImageReply.h"
+
+#include <QCborArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QtEndian>
+
+#include <unistd.h>
+
+using svctest::LogCapture;
+using svctest::RawPeer;
+
+namespace {
+
+// A listener in this process, serving the peers of this process.
+struct InProcessService
+{
+    VXTemplateRenderer renderer;
+    VXServiceListener listener{{::geteuid(), ::getpid()}};
+    InProcessService() { listener.setDelegate(&renderer); }
+
+    // Connects and greets; false when the hello was not accepted.
+    bool connect(RawPeer &peer)
+    {
+        if (!listener.acceptConnection(peer.takeServiceEnd()))
+            return false;
+        peer.writeFrame(vx::wire::helloMessage());
+        const auto answer = peer.readFrame();
+        return answer && vx::wire::isAcceptedHelloAnswer(*answer, nullptr);
+    }
+};
+
+std::optional<vx::wire::Reply> replyOf(RawPeer &peer)
+{
+    const auto frame = peer.readFrame();
+    if (!frame)
+        return std::nullopt;
+    return vx::wire::decodeReply(*frame, nullptr);
+}
+
+void processEventsFor(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+TEST(ServiceListener, SecondConnectionIsServedByTheSameDelegate)
+{
+    InProcessService service;
+    RawPeer first, second;
+    ASSERT_TRUE(service.connect(first));
+    ASSERT_TRUE(service.connect(second));
+    EXPECT_EQ(service.listener.connectionCount(), 2);
+
+    const auto doc = svctest::pictureDocument(40, 40);
+    second.writeFrame(svctest::requestFor(1, VXAgentMessage::previewForSize, doc, QSizeF(24, 24)));
+    first.writeFrame(svctest::requestFor(1, VXAgentMessage::thumbnailForSize, doc, QSizeF(12, 12)));
+    const auto a = replyOf(first), b = replyOf(second);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(vx::imageFromTIFFData(a->data).bitmap().size(), QSize(12, 12));
+    EXPECT_EQ(vx::imageFromTIFFData(b->data).bitmap().size(), QSize(24, 24));
+    EXPECT_EQ(a->loaded, std::optional<bool>(true));
+
+    // One connection ending leaves the other served.
+    first.closeOurEnd();
+    processEventsFor(200);
+    EXPECT_EQ(service.listener.connectionCount(), 1);
+    second.writeFrame(svctest::requestFor(2, VXAgentMessage::processedOriginal, doc));
+    const auto c = replyOf(second);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(vx::imageFromTIFFData(c->data).bitmap().size(), QSize(1024, 1024));
+}
+
+TEST(ServiceListener, PeerThatIsNotOursIsRefused)
+{
+    LogCapture log;
+    VXTemplateRenderer renderer;
+    // Only a process that does not exist may connect.
+    VXServiceListener listener({::geteuid(), ::getpid() + 100000});
+    listener.setDelegate(&renderer);
+    RawPeer peer;
+    EXPECT_FALSE(listener.acceptConnection(peer.takeServiceEnd()));
+    EXPECT_TRUE(peer.waitForClose(2000));
+    EXPECT_TRUE(log.contains(QStringLiteral("refused a connection from uid")));
+
+    VXServiceListener otherUser({::geteuid() + 1, 0});
+    otherUser.setDelegate(&renderer);
+    RawPeer second;
+    EXPECT_FALSE(otherUser.acceptConnection(second.takeServiceEnd()));
+    EXPECT_TRUE(second.waitForClose(2000));
+
+    // Not a socket at all.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    EXPECT_FALSE(listener.acceptConnection(pipeFds[0]));
+    ::close(pipeFds[1]);
+}
+
+TEST(ServiceListener, WrongHelloClosesTheConnection)
+{
+    LogCapture log;
+    InProcessService service;
+    const struct
+    {
+        const char *name;
+        QCborMap hello;
+    } cases[] = {
+        {"other service", vx::wire::helloMessage(QStringLiteral("org.example.templateRenderer"))},
+        {"request first", svctest::requestFor(1, VXAgentMessage::processedOriginal, svctest::pictureDocument(8, 8))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawPeer peer;
+        ASSERT_TRUE(service.listener.acceptConnection(peer.takeServiceEnd()));
+        peer.writeFrame(c.hello);
+        const auto answer = peer.readFrame();
+        ASSERT_TRUE(answer);
+        EXPECT_FALSE(vx::wire::isAcceptedHelloAnswer(*answer, nullptr));
+        EXPECT_TRUE(peer.waitForClose());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("closing the connection")));
+}
+
+TEST(ServiceListener, RefusedRequestsAreAnsweredAndTheConnectionStaysUsable)
+{
+    LogCapture log;
+    InProcessService service;
+    RawPeer peer;
+    ASSERT_TRUE(service.connect(peer));
+    const auto doc = svctest::pictureDocument(30, 30);
+
+    QCborMap unknownSelector = svctest::requestFor(1, VXAgentMessage::previewForSize, doc, QSizeF(8, 8));
+    unknownSelector.insert(QStringLiteral("sel"), QStringLiteral("deleteAllFiles:withReply:"));
+
+    QCborMap noClass = svctest::requestFor(2, VXAgentMessage::previewForSize, doc, QSizeF(8, 8));
+    QCborMap archive = noClass.value(QStringLiteral("image")).toMap();
+    archive.insert(QStringLiteral("iconTemplate"),
+                   QCborMap{{QStringLiteral("$class"), QStringLiteral("VXImageTemplateWithoutAClass")}});
+    noClass.insert(QStringLiteral("image"), archive);
+
+    QCborMap notADocument = svctest::requestFor(3, VXAgentMessage::icoWithImage, doc);
+    notADocument.insert(QStringLiteral("image"),
+                        QCborMap{{QStringLiteral("$class"), QStringLiteral("VXICOFamily")}});
+
+    QCborMap hugeSize = svctest::requestFor(4, VXAgentMessage::previewForSize, doc, QSizeF(8, 8));
+    hugeSize.insert(QStringLiteral("size"), QCborArray{1.0e9, 1.0e9});
+
+    for (const QCborMap &request : {unknownSelector, noClass, notADocument, hugeSize}) {
+        const quint64 id = quint64(request.value(QStringLiteral("id")).toInteger());
+        SCOPED_TRACE(id);
+        peer.writeFrame(request);
+        const auto reply = replyOf(peer);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->id, id);
+        EXPECT_EQ(reply->kind, vx::wire::Reply::Kind::Refused);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("unknown selector")));
+
+    // A request without an id cannot be answered; it is logged and skipped.
+    QCborMap noId = svctest::requestFor(5, VXAgentMessage::previewForSize, doc, QSizeF(8, 8));
+    noId.remove(QStringLiteral("id"));
+    peer.writeFrame(noId);
+
+    peer.writeFrame(svctest::requestFor(6, VXAgentMessage::thumbnailContainedInSize, doc, QSizeF(20, 10)));
+    const auto good = replyOf(peer);
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->id, 6u);
+    EXPECT_EQ(vx::imageFromTIFFData(good->data).bitmap().size(), QSize(20, 10));
+}
+
+TEST(ServiceListener, OversizedOrTruncatedFramesCloseTheConnection)
+{
+    LogCapture log;
+    InProcessService service;
+    {
+        RawPeer peer;
+        ASSERT_TRUE(service.connect(peer));
+        QByteArray header(4, '\0');
+        qToBigEndian<quint32>(quint32(vx::wire::kMaxRequestFrame + 1), header.data());
+        peer.writeBytes(header);
+        EXPECT_TRUE(peer.waitForClose());
+        EXPECT_TRUE(log.contains(QStringLiteral("over the limit")));
+    }
+    {
+        RawPeer peer;
+        ASSERT_TRUE(service.connect(peer));
+        const QByteArray whole = vx::wire::frame(
+            svctest::requestFor(1, VXAgentMessage::processedOriginal, svctest::pictureDocument(10, 10)));
+        peer.writeBytes(whole.left(whole.size() / 2));
+        peer.closeOurEnd();
+        processEventsFor(300);
+        EXPECT_TRUE(log.contains(QStringLiteral("closed inside a frame")));
+    }
+    processEventsFor(100);
+    EXPECT_EQ(service.listener.connectionCount(), 0);
+}

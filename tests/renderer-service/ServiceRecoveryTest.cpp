@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "ServiceTestSupport.h"
+
+#include "engine/render-client/VXImageReply.h"
+#include "engine/render-client/VXServiceProcess.h"
+#include "platform/VXSettings.h"
+
+#include <QElapsedTimer>
+
+#include <csignal>
+
+using svctest::LogCapture;
+using svctest::ReplyBox;
+
+namespace {
+
+// Sets an environment variable for the services a test starts.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value) : m_name(name)
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() { qunsetenv(m_name); }
+
+private:
+    const char *m_name;
+};
+
+bool waitForPid(const VXServiceConnection &connection, int timeoutMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (connection.servicePid() == 0 && timer.elapsed() < timeoutMs)
+        QThread::msleep(5);
+    return connection.servicePid() != 0;
+}
+
+} // namespace
+
+TEST(ServiceRecovery, KilledServiceAnswersEveryPendingRequestWithNothingAndRestarts)
+{
+    LogCapture log;
+    auto connection = svctest::freshConnection();
+    const auto doc = svctest::pictureDocument(64, 64);
+    ReplyBox box;
+    {
+        ScopedEnvironment slow("PICTAVO_RENDERER_TEST_DELAY_MS", "5000");
+        connection->previewForSize(QSizeF(32, 32), doc, box.dataReply(0));
+        connection->icoWithImage(doc, box.icoReply(1));
+        connection->thumbnailForSize(QSizeF(32, 32), doc, box.dataReply(2));
+        ASSERT_TRUE(waitForPid(*connection));
+    }
+    const qint64 first = connection->servicePid();
+    QThread::msleep(300);  // the service is inside its first render
+    ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
+
+    ASSERT_TRUE(box.waitFor(3, 10000));
+    for (const auto &call : box.calls()) {
+        EXPECT_TRUE(call.data.isNull());
+        EXPECT_FALSE(call.family);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("[RENDERING ERROR] the rendering service was ended by a signal")));
+
+    // The next request starts a new service.
+    ReplyBox after;
+    connection->previewForSize(QSizeF(20, 20), doc, after.dataReply(0));
+    ASSERT_TRUE(after.waitFor(1));
+    EXPECT_EQ(vx::imageFromTIFFData(after.calls()[0].data).bitmap().size(), QSize(20, 20));
+    EXPECT_EQ(connection->serviceStartCount(), 2);
+    EXPECT_NE(connection->servicePid(), first);
+}
+
+TEST(ServiceRecovery, ServiceWithoutAnswerFailsAtTheDeadline)
+{
+    LogCapture log;
+    vx::settings().setValue(QLatin1String(kRenderingServiceTimeoutSetting), 1.0);
+    auto connection = svctest::freshConnection();
+    const auto doc = svctest::pictureDocument(64, 64);
+    ReplyBox box;
+    QElapsedTimer timer;
+    {
+        ScopedEnvironment slow("PICTAVO_RENDERER_TEST_DELAY_MS", "20000");
+        timer.start();
+        connection->faviconWithImage(doc, box.icoReply(0));
+        ASSERT_TRUE(waitForPid(*connection));
+    }
+    const qint64 stuck = connection->servicePid();
+    ASSERT_TRUE(box.waitFor(1, 15000));
+    EXPECT_LT(timer.elapsed(), 15000);
+    EXPECT_FALSE(box.calls()[0].family);
+    EXPECT_TRUE(log.contains(QStringLiteral("[RENDERING ERROR] the rendering service did not answer within 1 s")));
+    // The stuck service was ended.
+    EXPECT_EQ(connection->servicePid(), 0);
+    EXPECT_NE(::kill(pid_t(stuck), 0), 0);
+
+    vx::settings().remove(QLatin1String(kRenderingServiceTimeoutSetting));
+    ReplyBox after;
+    connection->faviconWithImage(doc, after.icoReply(0));
+    ASSERT_TRUE(after.waitFor(1));
+    EXPECT_TRUE(after.calls()[0].family);
+}
+
+TEST(ServiceRecovery, ServiceThatCannotStartAnswersWithNothing)
+{
+    LogCapture log;
+    auto connection = svctest::freshConnection();
+    const auto doc = svctest::pictureDocument(32, 32);
+    ReplyBox box;
+    {
+        ScopedEnvironment missing(vx::kRenderingServicePathVariable, "/nonexistent/PictavoRenderer");
+        connection->processedOriginal(doc, box.dataReply(0));
+        ASSERT_TRUE(box.waitFor(1, 10000));
+    }
+    EXPECT_TRUE(box.calls()[0].data.isNull());
+    EXPECT_TRUE(log.contains(QStringLiteral("[RENDERING ERROR] no PictavoRenderer executable found")));
+    EXPECT_EQ(connection->serviceStartCount(), 0);
+
+    // Once it can be found, the next request starts it.
+    ReplyBox after;
+    connection->processedOriginal(doc, after.dataReply(0));
+    ASSERT_TRUE(after.waitFor(1));
+    EXPECT_EQ(vx::imageFromTIFFData(after.calls()[0].data).bitmap().size(), QSize(1024, 1024));
+}

@@ -1,0 +1,249 @@
+#include "ServiceTestSupport.h"
+
+#include "engine/render-client/VXAgentWire.h"
+#include "engine/render-client/VXDocumentTransport.h"
+#include "platform/VXBitmap.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QtEndian>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace svctest {
+
+namespace {
+
+QMutex g_logMutex;
+QStringList g_lines;
+int g_captures = 0;
+QtMessageHandler g_previous = nullptr;
+
+void captureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_lines << message;
+    }
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+} // namespace
+
+LogCapture::LogCapture()
+{
+    QMutexLocker lock(&g_logMutex);
+    if (g_captures++ == 0) {
+        g_lines.clear();
+        g_previous = qInstallMessageHandler(captureHandler);
+    }
+}
+
+LogCapture::~LogCapture()
+{
+    QMutexLocker lock(&g_logMutex);
+    if (--g_captures == 0)
+        qInstallMessageHandler(g_previous);
+}
+
+QStringList LogCapture::lines() const
+{
+    QMutexLocker lock(&g_logMutex);
+    return g_lines;
+}
+
+bool LogCapture::contains(const QString &text) const
+{
+    const QStringList all = lines();
+    for (const QString &line : all)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+Agent::DataReply ReplyBox::dataReply(int tag)
+{
+    return [this, tag](const QByteArray &data) { record({tag, data, nullptr, QThread::currentThread()}); };
+}
+
+Agent::ICOReply ReplyBox::icoReply(int tag)
+{
+    return [this, tag](const std::shared_ptr<VXICOFamily> &family) {
+        record({tag, {}, family, QThread::currentThread()});
+    };
+}
+
+void ReplyBox::record(Call call)
+{
+    QMutexLocker lock(&m_mutex);
+    m_calls.push_back(std::move(call));
+    m_arrived.wakeAll();
+}
+
+bool ReplyBox::waitFor(int count, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QMutexLocker lock(&m_mutex);
+    while (int(m_calls.size()) < count) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        m_arrived.wait(&m_mutex, QDeadlineTimer(left));
+    }
+    return true;
+}
+
+std::vector<ReplyBox::Call> ReplyBox::calls() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_calls;
+}
+
+std::unique_ptr<VXServiceConnection> freshConnection()
+{
+    auto connection = std::make_unique<VXServiceConnection>(QString::fromLatin1(vx::wire::kServiceName));
+    connection->resume();
+    return connection;
+}
+
+std::shared_ptr<VXImageWrapper> pictureDocument(int width, int height)
+{
+    QImage image = vxtest::solid(width, height, QColor(30, 60, 200));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(220, 20, 20));
+    painter.drawEllipse(QRectF(width * 0.2, height * 0.1, width * 0.5, height * 0.7));
+    painter.end();
+    return VXImageWrapper::imageWrapperWithImage(vx::Image(image));
+}
+
+int maxChannelDifference(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const uchar *p = x.constScanLine(row);
+        const uchar *q = y.constScanLine(row);
+        for (int i = 0; i < x.width() * 4; ++i)
+            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+    }
+    return worst;
+}
+
+RawPeer::RawPeer()
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+        m_ours = fds[0];
+        m_theirs = fds[1];
+    }
+}
+
+RawPeer::~RawPeer()
+{
+    closeOurEnd();
+    if (m_theirs >= 0)
+        ::close(m_theirs);
+}
+
+int RawPeer::takeServiceEnd()
+{
+    return std::exchange(m_theirs, -1);
+}
+
+void RawPeer::writeBytes(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(m_ours, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+void RawPeer::writeFrame(const QCborMap &message)
+{
+    writeBytes(vx::wire::frame(message));
+}
+
+bool RawPeer::readExactly(char *out, qsizetype length, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype done = 0;
+    while (done < length) {
+        pollfd p{m_ours, POLLIN, 0};
+        const int left = int(std::max<qint64>(0, timeoutMs - timer.elapsed()));
+        if (::poll(&p, 1, left) <= 0)
+            return false;
+        const ssize_t n = ::recv(m_ours, out + done, size_t(length - done), 0);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+std::optional<QCborMap> RawPeer::readFrame(int timeoutMs)
+{
+    char header[4];
+    if (!readExactly(header, 4, timeoutMs))
+        return std::nullopt;
+    const quint32 length = qFromBigEndian<quint32>(header);
+    if (qint64(length) > vx::wire::kMaxReplyFrame)
+        return std::nullopt;
+    QByteArray payload(qsizetype(length), Qt::Uninitialized);
+    if (!readExactly(payload.data(), payload.size(), timeoutMs))
+        return std::nullopt;
+    const QCborValue value = QCborValue::fromCbor(payload);
+    if (!value.isMap())
+        return std::nullopt;
+    return value.toMap();
+}
+
+bool RawPeer::waitForClose(int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        pollfd p{m_ours, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+            char byte;
+            const ssize_t n = ::recv(m_ours, &byte, 1, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                return true;
+        }
+    }
+    return false;
+}
+
+void RawPeer::closeOurEnd()
+{
+    if (m_ours >= 0)
+        ::close(m_ours);
+    m_ours = -1;
+}
+
+QCborMap requestFor(quint64 id, VXAgentMessage message, const std::shared_ptr<VXImageWrapper> &document,
+                    QSizeF size)
+{
+    vx::wire::Request request;
+    request.id = id;
+    request.message = message;
+    request.size = size;
+    QString error;
+    request.document = vx::archivedDocument(document, &error);
+    return vx::wire::encodeRequest(request);
+}
+
+} // namespace svctest

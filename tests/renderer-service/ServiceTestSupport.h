@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/document/VXImageWrapper.h"
+#include "engine/render-client/VXServiceConnection.h"
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QImage>
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class VXICOFamily;
+
+namespace svctest {
+
+// Collects every log line while alive; lines still reach the usual output.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString &text) const;
+};
+
+// Replies of many requests: each call is recorded with the thread it ran on.
+class ReplyBox
+{
+public:
+    struct Call
+    {
+        int tag;
+        QByteArray data;
+        std::shared_ptr<VXICOFamily> family;
+        QThread *thread;
+    };
+
+    Agent::DataReply dataReply(int tag);
+    Agent::ICOReply icoReply(int tag);
+
+    // True once at least count calls arrived, false after timeoutMs.
+    bool waitFor(int count, int timeoutMs = 60000);
+    std::vector<Call> calls() const;
+
+private:
+    void record(Call call);
+    mutable QMutex m_mutex;
+    QWaitCondition m_arrived;
+    std::vector<Call> m_calls;
+};
+
+// A connection of its own, resumed, so a test does not share service state.
+std::unique_ptr<VXServiceConnection> freshConnection();
+
+// A document of a picture with some structure: a red disc on blue.
+std::shared_ptr<VXImageWrapper> pictureDocument(int width = 300, int height = 200);
+
+// Largest difference of any channel between two images of one size, in the
+// engine format; 255 when the sizes differ or either is null.
+int maxChannelDifference(const QImage &a, const QImage &b);
+
+// The end of a socket pair that a test talks raw frames through.
+class RawPeer
+{
+public:
+    RawPeer();
+    ~RawPeer();
+    // The other end, to hand to a listener (ownership passes with it).
+    int takeServiceEnd();
+
+    void writeBytes(const QByteArray &bytes);
+    void writeFrame(const QCborMap &message);
+    // The next frame, or nothing after the timeout or at the end of stream.
+    std::optional<QCborMap> readFrame(int timeoutMs = 30000);
+    // True when the other side closed the connection within the timeout.
+    bool waitForClose(int timeoutMs = 30000);
+    void closeOurEnd();
+
+private:
+    bool readExactly(char *out, qsizetype length, int timeoutMs);
+    int m_ours = -1;
+    int m_theirs = -1;
+};
+
+// A request frame for the document.
+QCborMap requestFor(quint64 id, VXAgentMessage message, const std::shared_ptr<VXImageWrapper> &document,
+                    QSizeF size = {});
+
+} // namespace svctest
