@@ -3,12 +3,30 @@
 #include "engine/templates/VXImageTemplate.h"
 #include "engine/templates/VXTemplateCatalogue.h"
 
+// documents
+#include "engine/templates/documents/VXImageTemplateArchive.h"
+#include "engine/templates/documents/VXImageTemplateDoc.h"
+#include "engine/templates/documents/VXImageTemplateDocBigSur.h"
+#include "engine/templates/documents/VXImageTemplateDocIcon.h"
+#include "engine/templates/documents/VXImageTemplateDocIconBigSur.h"
+
 namespace vx {
 
 void registerBuiltInTemplateClasses()
 {
     VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeOriginal, "VXImageTemplate",
                                                [] { return std::make_shared<VXImageTemplate>(); });
+    // documents
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeDoc, "VXImageTemplateDoc",
+                                               [] { return std::make_shared<VXImageTemplateDoc>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeDocIcon, "VXImageTemplateDocIcon",
+                                               [] { return std::make_shared<VXImageTemplateDocIcon>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeDocBigSur, "VXImageTemplateDocBigSur",
+                                               [] { return std::make_shared<VXImageTemplateDocBigSur>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeDocIconBigSur, "VXImageTemplateDocIconBigSur",
+                                               [] { return std::make_shared<VXImageTemplateDocIconBigSur>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeArchive, "VXImageTemplateArchive",
+                                               [] { return std::make_shared<VXImageTemplateArchive>(); });
 }
 
 } // namespace vx

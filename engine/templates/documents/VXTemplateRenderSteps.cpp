@@ -1,0 +1,59 @@
+#include "engine/templates/documents/VXTemplateRenderSteps.h"
+
+#include "engine/document/VXCIImageScale.h"
+#include "platform/VXBitmap.h"
+#include "platform/VXResources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vx {
+
+QSize templateWorkingCanvas(QSizeF size)
+{
+    if (!(size.width() > 0 && size.height() > 0))
+        return {};
+    if (size.width() > 1024 || size.height() > 1024)
+        size = QSizeF(1024, 1024);
+    const double w = std::round(size.width()), h = std::round(size.height());
+    if (w < 1 || h < 1)
+        return {};
+    return QSize(int(w), int(h));
+}
+
+ci::CIImage pixelArt(const QString &name, QSize canvas)
+{
+    const QImage art = bundleArt(name, QStringLiteral("png"));
+    if (art.isNull())
+        return canvas.isEmpty() ? ci::CIImage() : ci::CIImage::fromBitmap(makeBitmap(canvas.width(), canvas.height()));
+    return ci::CIImage::fromBitmap(art);
+}
+
+ci::CIImage sizedArt(const QString &pixelName, const QString &scaledName, QSize canvas,
+                     std::initializer_list<int> pixelSizes)
+{
+    if (std::find(pixelSizes.begin(), pixelSizes.end(), canvas.height()) != pixelSizes.end())
+        return pixelArt(pixelName, canvas);
+    return VXImageTemplate::CIImageFromBundleResurcePath(scaledName, QStringLiteral("png"), QSizeF(canvas));
+}
+
+bool pictureNeedsBacking(const VXImageTemplate &tmpl)
+{
+    return !tmpl.imageCover() || tmpl.imageHaveTransparentPixels().value_or(false);
+}
+
+PlacedPicture placedPicture(VXImageTemplate &tmpl, const Image &picture, QSize canvas)
+{
+    PlacedPicture placed;
+    placed.rect = tmpl.calcolateRectForSize(QSizeF(canvas), picture.size());
+    ci::CIImage image = imageWithNSImage(picture);
+    if (image.isNull())
+        return placed;
+    image = scaledImageWithScale(image, tmpl.zoom());
+    image = tmpl.applyAlphaToImage(image);
+    image = tmpl.rotateImage(image);
+    placed.image = ci::translated(image, placed.rect.x(), placed.rect.y());
+    return placed;
+}
+
+} // namespace vx
