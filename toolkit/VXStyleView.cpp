@@ -160,8 +160,11 @@ void VXStyleView::mousePressEvent(QMouseEvent *event)
 
 void VXStyleView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // Qt sends the second press of a double click here.
-    mousePressEvent(event);
+    // Qt reports the second click of a pair here, after or instead of its
+    // press; it counts as the second click either way.
+    if (m_clickCount < 2)
+        m_clickCount = 2;
+    event->accept();
 }
 
 void VXStyleView::mouseMoveEvent(QMouseEvent *event)

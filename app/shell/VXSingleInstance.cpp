@@ -87,9 +87,13 @@ QList<QUrl> VXSingleInstance::urlsFromArguments(const QStringList &arguments)
     for (const QString &argument : arguments) {
         if (argument.isEmpty())
             continue;
-        if (argument.startsWith(QLatin1String("file:")) || argument.startsWith(QLatin1String("pictavo:"))) {
+        if (argument.contains(QLatin1String("://")) || argument.startsWith(QLatin1String("file:"))
+            || argument.startsWith(QLatin1String("pictavo:"))) {
+            // Only file and "pictavo" URLs are taken; other addresses are
+            // left out.
             const QUrl url(argument);
-            if (url.isValid())
+            if (url.isValid()
+                && (url.isLocalFile() || url.scheme() == QLatin1String("pictavo")))
                 urls << url;
             continue;
         }

@@ -1,0 +1,147 @@
+// The open-files queue: coalescing, duplicates, waiting for the window, and
+// paths that arrive while a hand-over is on its way.
+
+#include "app/shell/VXAppDelegate.h"
+#include "app/shell/VXMainWindowController.h"
+#include "app/shell/VXOpenFilesOperation.h"
+#include "platform/VXSerialQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+struct Delivery
+{
+    QStringList files;
+    qint64 atMs;
+};
+
+class OpenFilesQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clock.start();
+        delegate.setFilesHandler([this](const QStringList &files) {
+            deliveries.push_back({files, clock.elapsed()});
+        });
+    }
+
+    void attachWindow()
+    {
+        delegate.setMainWindowController(std::make_unique<VXMainWindowController>());
+    }
+
+    // Spins the event loop until n deliveries arrived or timeoutMs passed.
+    bool waitForDeliveries(size_t n, int timeoutMs)
+    {
+        QElapsedTimer wait;
+        wait.start();
+        while (deliveries.size() < n && wait.elapsed() < timeoutMs)
+            QTest::qWait(10);
+        return deliveries.size() >= n;
+    }
+
+    QElapsedTimer clock;
+    VXAppDelegate delegate;
+    std::vector<Delivery> deliveries;
+};
+
+TEST_F(OpenFilesQueueTest, PathsWithinTheDelayGoInOneCallInArrivalOrder)
+{
+    attachWindow();
+    delegate.openFile(QStringLiteral("/tmp/b.png"));
+    QTest::qWait(200);
+    delegate.openFiles({QStringLiteral("/tmp/a.png"), QStringLiteral("/tmp/c.png")});
+
+    ASSERT_TRUE(waitForDeliveries(1, 3000));
+    QTest::qWait(700);  // nothing else may follow
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].files,
+              QStringList({"/tmp/b.png", "/tmp/a.png", "/tmp/c.png"}));
+    // One wait of 0.5 s from the first path, not from the last.
+    EXPECT_GE(deliveries[0].atMs, 450);
+    EXPECT_LT(deliveries[0].atMs, 1200);
+    EXPECT_FALSE(delegate.filesToOpen().has_value());
+
+    // A path after the hand-over goes in the next call.
+    delegate.openFile(QStringLiteral("/tmp/d.png"));
+    ASSERT_TRUE(waitForDeliveries(2, 3000));
+    EXPECT_EQ(deliveries[1].files, QStringList({"/tmp/d.png"}));
+}
+
+TEST_F(OpenFilesQueueTest, DuplicatesAndEmptyPathsAreDroppedUntilTheHandOver)
+{
+    attachWindow();
+    delegate.openFiles({QStringLiteral("/x/one"), QString(), QStringLiteral("/x/one"),
+                        QStringLiteral("/x/two")});
+    delegate.openFile(QStringLiteral("/x/two"));
+    delegate.openFile(QString());
+    ASSERT_TRUE(waitForDeliveries(1, 3000));
+    EXPECT_EQ(deliveries[0].files, QStringList({"/x/one", "/x/two"}));
+
+    // After the hand-over the same path is taken again.
+    delegate.openFile(QStringLiteral("/x/one"));
+    ASSERT_TRUE(waitForDeliveries(2, 3000));
+    EXPECT_EQ(deliveries[1].files, QStringList({"/x/one"}));
+}
+
+TEST_F(OpenFilesQueueTest, OnlyEmptyPathsHandNothingOver)
+{
+    attachWindow();
+    delegate.openFile(QString());
+    QTest::qWait(900);
+    EXPECT_TRUE(deliveries.empty());
+}
+
+TEST_F(OpenFilesQueueTest, WaitsInHalfSecondStepsUntilTheWindowExists)
+{
+    delegate.openFile(QStringLiteral("/launch/file.png"));
+    QTest::qWait(1300);
+    EXPECT_TRUE(deliveries.empty());
+    // Still one operation, retrying; the path is still pending.
+    EXPECT_EQ(delegate.fileOpenQueue()->operationCount(), 1);
+    EXPECT_EQ(delegate.filesToOpen().value_or(QStringList()), QStringList({"/launch/file.png"}));
+
+    const qint64 windowAt = clock.elapsed();
+    attachWindow();
+    ASSERT_TRUE(waitForDeliveries(1, 2000));
+    EXPECT_EQ(deliveries[0].files, QStringList({"/launch/file.png"}));
+    EXPECT_LE(deliveries[0].atMs - windowAt, 700);
+}
+
+TEST_F(OpenFilesQueueTest, PathArrivingBeforeTheQueuedHandOverRunsGoesWithIt)
+{
+    attachWindow();
+    delegate.addToFilesToOpen({QStringLiteral("/early")});
+    // The operation's step queues the hand-over on the main thread...
+    VXOpenFilesOperation operation(&delegate);
+    ASSERT_TRUE(operation.main());
+    // ...and a path arrives before it ran.
+    delegate.addToFilesToOpen({QStringLiteral("/late")});
+    ASSERT_TRUE(waitForDeliveries(1, 1000));
+    EXPECT_EQ(deliveries[0].files, QStringList({"/early", "/late"}));
+
+    // A second hand-over of the now absent list delivers nothing.
+    ASSERT_TRUE(operation.main());
+    QTest::qWait(100);
+    EXPECT_EQ(deliveries.size(), 1u);
+}
+
+TEST_F(OpenFilesQueueTest, WithoutAHandlerTheDropControllerReceivesThePaths)
+{
+    VXAppDelegate plain;
+    plain.setMainWindowController(std::make_unique<VXMainWindowController>());
+    VXImageDropViewController *drop = plain.mainWindowController()->imageDropViewController();
+    ASSERT_NE(drop, nullptr);
+    // A missing file leaves the first screen as it is.
+    plain.openFile(QStringLiteral("/nonexistent/picture.png"));
+    QTest::qWait(900);
+    EXPECT_FALSE(plain.filesToOpen().has_value());
+    EXPECT_EQ(drop->dropControllerState(), 0);
+}
+
+} // namespace
