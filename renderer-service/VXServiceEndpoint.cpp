@@ -43,7 +43,7 @@ private:
     {
         if (m_closing)
             return;
-        m_reader.append(m_socket->readAvailable());
+        m_socket->readAvailableInto(m_reader);
         handleNextMessage();
     }
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <csignal>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@ int main(int argc, char **argv)
     // End with the application, even when it dies without closing the socket.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     ::signal(SIGPIPE, SIG_IGN);
+    // Every request allocates pictures of the same few sizes: keep them in
+    // the heap for reuse instead of mapping fresh zeroed pages each time.
+    ::mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    ::mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     // Text documents need fonts, hence a GUI application, without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 

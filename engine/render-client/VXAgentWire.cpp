@@ -8,11 +8,15 @@
 #include <QCborStreamWriter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vx::wire {
 
 namespace {
+
+constexpr qsizetype kKeptBufferBytes = qsizetype(64) * 1024 * 1024;
 
 const QString kHello = QStringLiteral("hello");
 const QString kVersion = QStringLiteral("v");
@@ -64,14 +68,34 @@ void FrameReader::append(const QByteArray &bytes)
 
 void FrameReader::append(const char *bytes, qint64 length)
 {
-    if (!m_error.isEmpty() || length <= 0)
+    if (length <= 0)
         return;
+    char *room = prepareAppend(length);
+    if (!room)
+        return;
+    memcpy(room, bytes, size_t(length));
+    commitAppend(length);
+}
+
+char *FrameReader::prepareAppend(qint64 length)
+{
+    if (!m_error.isEmpty() || length <= 0)
+        return nullptr;
     // Drop what was consumed before growing.
-    if (m_start > 0 && (m_start == m_buffer.size() || m_start > (1 << 20))) {
-        m_buffer.remove(0, m_start);
+    if (m_start > 0 && (m_start == m_filled || m_start > (1 << 20))) {
+        memmove(m_buffer.data(), m_buffer.constData() + m_start, size_t(m_filled - m_start));
+        m_filled -= m_start;
         m_start = 0;
     }
-    m_buffer.append(bytes, length);
+    if (m_buffer.size() < m_filled + length)
+        m_buffer.resize(std::max(m_filled + length, m_buffer.size() * 2));
+    return m_buffer.data() + m_filled;
+}
+
+void FrameReader::commitAppend(qint64 filled)
+{
+    if (filled > 0 && m_filled + filled <= m_buffer.size())
+        m_filled += filled;
 }
 
 FrameReader::Status FrameReader::next(QCborMap *message, QString *error)
@@ -80,6 +104,7 @@ FrameReader::Status FrameReader::next(QCborMap *message, QString *error)
         m_error = text;
         m_buffer.clear();
         m_start = 0;
+        m_filled = 0;
         if (error)
             *error = text;
         return Status::Error;
@@ -89,7 +114,7 @@ FrameReader::Status FrameReader::next(QCborMap *message, QString *error)
             *error = m_error;
         return Status::Error;
     }
-    const qsizetype available = m_buffer.size() - m_start;
+    const qsizetype available = m_filled - m_start;
     if (available < 4)
         return Status::NeedMore;
     const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_start);
@@ -113,9 +138,12 @@ FrameReader::Status FrameReader::next(QCborMap *message, QString *error)
     if (!value.isMap())
         return failWith(QStringLiteral("frame does not hold a map"));
     m_start += 4 + qsizetype(length);
-    if (m_start == m_buffer.size()) {
-        m_buffer.clear();
+    if (m_start == m_filled) {
+        // The space is kept for the next frame of usual size.
         m_start = 0;
+        m_filled = 0;
+        if (m_buffer.size() > kKeptBufferBytes)
+            m_buffer.clear();
     }
     if (message)
         *message = value.toMap();

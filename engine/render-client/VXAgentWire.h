@@ -49,18 +49,24 @@ public:
     void append(const QByteArray &bytes);
     void append(const char *bytes, qint64 length);
 
+    // Reading straight into the reader: room for length more bytes, then
+    // how many were filled.
+    char *prepareAppend(qint64 length);
+    void commitAppend(qint64 filled);
+
     // The next complete message. After Error the stream cannot be resynced;
     // the reader stays in error.
     Status next(QCborMap *message, QString *error);
 
     // Bytes received and not yet returned as a message.
-    qint64 pendingBytes() const { return m_buffer.size() - m_start; }
+    qint64 pendingBytes() const { return m_filled - m_start; }
     bool isInsideFrame() const { return pendingBytes() > 0; }
 
 private:
     qint64 m_maxFrame;
     QByteArray m_buffer;
     qsizetype m_start = 0;
+    qsizetype m_filled = 0;  // bytes of m_buffer holding data
     QString m_error;
 };
 

@@ -90,7 +90,7 @@ void VXServiceChannel::readAvailable()
     if (!m_socket)
         return;
     {
-        m_reader.append(m_socket->readAvailable());
+        m_socket->readAvailableInto(m_reader);
         for (;;) {
             QCborMap message;
             QString error;

@@ -27,28 +27,27 @@ VXSocketStream::~VXSocketStream()
         ::close(m_descriptor);
 }
 
-QByteArray VXSocketStream::readAvailable(qint64 maxBytes)
+qint64 VXSocketStream::readAvailableInto(vx::wire::FrameReader &reader, qint64 maxBytes)
 {
-    QByteArray bytes;
-    if (m_descriptor < 0)
-        return bytes;
-    constexpr qsizetype kChunk = 256 * 1024;
-    while (bytes.size() < maxBytes) {
-        const qsizetype start = bytes.size();
-        bytes.resize(start + kChunk);
-        const ssize_t n = ::recv(m_descriptor, bytes.data() + start, size_t(kChunk), 0);
+    qint64 total = 0;
+    constexpr qint64 kChunk = 1024 * 1024;
+    while (m_descriptor >= 0 && total < maxBytes) {
+        char *room = reader.prepareAppend(kChunk);
+        if (!room)
+            break;
+        const ssize_t n = ::recv(m_descriptor, room, size_t(kChunk), 0);
         if (n > 0) {
-            bytes.resize(start + n);
+            reader.commitAppend(n);
+            total += n;
             if (n < kChunk)
                 break;
             continue;
         }
-        bytes.resize(start);
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
             endOfStream();
         break;
     }
-    return bytes;
+    return total;
 }
 
 void VXSocketStream::write(QByteArray bytes)
@@ -109,6 +108,8 @@ void VXSocketStream::abort()
 void VXSocketStream::closeAfterWriting()
 {
     m_closeWhenWritten = true;
+    if (m_readNotifier)
+        m_readNotifier->setEnabled(false);
     flushQueue();
 }
 

@@ -4,6 +4,8 @@
 // whatever arrives, writes through a queue, and reports the end of the
 // connection once. Writes never raise SIGPIPE.
 
+#include "engine/render-client/VXAgentWire.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSocketNotifier>
@@ -22,9 +24,10 @@ public:
 
     bool isOpen() const { return m_descriptor >= 0; }
 
-    // Everything that can be read now, at most maxBytes. Notices the end of
-    // the stream; disconnected() follows from the event loop.
-    QByteArray readAvailable(qint64 maxBytes = qint64(64) * 1024 * 1024);
+    // Everything that can be read now, at most maxBytes, straight into the
+    // reader; the number of bytes read. Notices the end of the stream;
+    // disconnected() follows from the event loop.
+    qint64 readAvailableInto(vx::wire::FrameReader &reader, qint64 maxBytes = qint64(64) * 1024 * 1024);
 
     // Queues the bytes; they go out as the peer takes them.
     void write(QByteArray bytes);
@@ -32,7 +35,7 @@ public:
 
     // Closes now; nothing more is written or read.
     void abort();
-    // Closes once every queued byte was written.
+    // Stops reading and closes once every queued byte was written.
     void closeAfterWriting();
 
 Q_SIGNALS:
