@@ -1,0 +1,88 @@
+#include "app/editor/VXDroppableButton.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QLabel>
+#include <QTimer>
+
+VXDroppableButton::VXDroppableButton(QWidget *parent) : QPushButton(parent)
+{
+    // File names and image data.
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void VXDroppableButton::activateTimer()
+{
+    setDown(true);
+    if (m_timer)
+        m_timer->deleteLater();
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &VXDroppableButton::handleDropTimer);
+    m_timer->start(m_delay);
+}
+
+void VXDroppableButton::invalidateTimerIfActive()
+{
+    setDown(false);
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+}
+
+void VXDroppableButton::handleDropTimer()
+{
+    if (m_timer) {
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+    setDown(false);
+    click();
+}
+
+void VXDroppableButton::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!data || !(data->hasUrls() || data->hasImage())) {
+        event->ignore();
+        return;
+    }
+    activateTimer();
+    // Accepted only so that the exit is reported; every move refuses the drop.
+    event->accept();
+}
+
+void VXDroppableButton::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->ignore();
+}
+
+void VXDroppableButton::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    invalidateTimerIfActive();
+    event->accept();
+}
+
+void VXDroppableButton::dropEvent(QDropEvent *event)
+{
+    invalidateTimerIfActive();
+    event->ignore();
+}
+
+VXRoundLabelButton::VXRoundLabelButton(QWidget *parent) : VXDroppableButton(parent)
+{
+    connect(this, &QAbstractButton::pressed, this, [this] { colourLabel(m_hitColor); });
+    connect(this, &QAbstractButton::released, this, [this] { colourLabel(m_labelColor); });
+}
+
+void VXRoundLabelButton::colourLabel(const vx::Color &color)
+{
+    if (!m_buttonLabel || !color)
+        return;
+    QPalette palette = m_buttonLabel->palette();
+    palette.setColor(QPalette::WindowText, *color);
+    m_buttonLabel->setPalette(palette);
+}

@@ -1,0 +1,56 @@
+#include "app/editor/VXIconPreviewLayer.h"
+
+#include <QPainter>
+
+VXIconPreviewLayer::VXIconPreviewLayer(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void VXIconPreviewLayer::setBounds(const QSizeF &bounds)
+{
+    m_bounds = bounds;
+    update();
+}
+
+QSizeF VXIconPreviewLayer::renderPixelSize() const
+{
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    return m_bounds * ratio;
+}
+
+void VXIconPreviewLayer::setContents(const QImage &image)
+{
+    m_contents = image;
+    update();
+}
+
+void VXIconPreviewLayer::setScale(double scale)
+{
+    m_scale = scale;
+    update();
+}
+
+QRectF VXIconPreviewLayer::contentsRect() const
+{
+    const QPointF centre = QRectF(rect()).center();
+    return QRectF(centre.x() - m_bounds.width() / 2, centre.y() - m_bounds.height() / 2, m_bounds.width(),
+                  m_bounds.height());
+}
+
+void VXIconPreviewLayer::paintEvent(QPaintEvent *)
+{
+    if (m_contents.isNull() || m_scale <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = contentsRect();
+    // Resize-aspect: the whole picture inside the box.
+    QSizeF size = QSizeF(m_contents.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QPointF centre = box.center();
+    painter.translate(centre);
+    painter.scale(m_scale, m_scale);
+    painter.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()), m_contents);
+}
