@@ -3,12 +3,14 @@
 #include "engine/templates/VXImageTemplate.h"
 #include "engine/templates/VXTemplateCatalogue.h"
 
-// documents
+// documents and engraved folders
 #include "engine/templates/documents/VXImageTemplateArchive.h"
 #include "engine/templates/documents/VXImageTemplateDoc.h"
 #include "engine/templates/documents/VXImageTemplateDocBigSur.h"
 #include "engine/templates/documents/VXImageTemplateDocIcon.h"
 #include "engine/templates/documents/VXImageTemplateDocIconBigSur.h"
+#include "engine/templates/engraved/VXImageTemplateFolderDarkWaterMark.h"
+#include "engine/templates/engraved/VXImageTemplateFolderWaterMark.h"
 
 namespace vx {
 
@@ -16,7 +18,7 @@ void registerBuiltInTemplateClasses()
 {
     VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeOriginal, "VXImageTemplate",
                                                [] { return std::make_shared<VXImageTemplate>(); });
-    // documents
+    // documents and engraved folders
     VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeDoc, "VXImageTemplateDoc",
                                                [] { return std::make_shared<VXImageTemplateDoc>(); });
     VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeDocIcon, "VXImageTemplateDocIcon",
@@ -27,6 +29,11 @@ void registerBuiltInTemplateClasses()
                                                [] { return std::make_shared<VXImageTemplateDocIconBigSur>(); });
     VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeArchive, "VXImageTemplateArchive",
                                                [] { return std::make_shared<VXImageTemplateArchive>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFolderWaterMark, "VXImageTemplateFolderWaterMark",
+                                               [] { return std::make_shared<VXImageTemplateFolderWaterMark>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFolderDarkWaterMark,
+                                               "VXImageTemplateFolderDarkWaterMark",
+                                               [] { return std::make_shared<VXImageTemplateFolderDarkWaterMark>(); });
 }
 
 } // namespace vx

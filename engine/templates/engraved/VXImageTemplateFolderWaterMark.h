@@ -1,0 +1,25 @@
+#pragma once
+
+// "Folder (Engraved)": the picture's silhouette pressed into a folder.
+
+#include "engine/templates/VXImageTemplate.h"
+
+class VXImageTemplateFolderWaterMark : public VXImageTemplate
+{
+public:
+    const char *className() const override { return "VXImageTemplateFolderWaterMark"; }
+    vx::Image applyTemplateToImage(const vx::Image &image, QSizeF forSize) override;
+    QString unlocalizatedTemplateDescription() const override;
+    void setDefaultValues() override;
+    // The Folder ladder; nothing on systems up to AppKit 1504.
+    void setDefaultValuesWithSize(double width);
+
+    // The engraving texture of the running generation.
+    static QString watermarkImageName();
+    static QColor innerShadowColor();
+    static QColor outerGlowColor();
+    // Shading in this template's colours.
+    static vx::ci::CIImage imageWithInnerShadow(const vx::ci::CIImage &image, int shadowSize);
+    static vx::ci::CIImage imageWithOuterGlow(const vx::ci::CIImage &image, int shadowSize);
+    static QImage createMaskFromAlphaChannel(const QImage &image, QSizeF imageSize);
+};
