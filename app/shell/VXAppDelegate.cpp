@@ -163,8 +163,10 @@ void VXAppDelegate::setupUpdater()
     if (m_updater)
         return;
     m_updater = std::make_unique<VXSoftwareUpdater>(VXSoftwareUpdater::feedAddressFromSettings());
-    if (m_mainWindowController)
+    if (m_mainWindowController) {
         m_updater->setParentWindow(m_mainWindowController->window());
+        m_mainWindowController->setCheckForUpdatesAvailable(m_updater->isConfigured());
+    }
 }
 
 void VXAppDelegate::checkForUpdates()

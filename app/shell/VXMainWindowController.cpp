@@ -128,6 +128,7 @@ void VXMainWindowController::windowDidLoad()
     connect(m_ui->actionQuit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(m_ui->actionCheckForUpdates, &QAction::triggered, this,
             &VXMainWindowController::checkForUpdatesRequested);
+    setCheckForUpdatesAvailable(false);
     connect(m_ui->menuFile, &QMenu::aboutToShow, this, &VXMainWindowController::updateMenuItems);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &VXMainWindowController::updateMenuItems);
@@ -146,7 +147,13 @@ void VXMainWindowController::styleWidgets()
         " border-radius: 11px; font-size: 11px; font-weight: bold; padding: 0 6px; }"
         "#labelArea QLabel { font-size: 13px; color: palette(text); }"
         "#labelArea QLabel#loadingLabel, #labelArea QLabel#errorLabel { color: #d0453a; }"
-        "#buttonArea QPushButton { padding: 6px 18px; border-radius: 8px; font-size: 13px; }"));
+        "#buttonArea QPushButton { padding: 7px 20px; border-radius: 9px; font-size: 13px;"
+        " font-weight: 600; border: 1px solid palette(mid); background: palette(button);"
+        " color: palette(button-text); }"
+        "#buttonArea QPushButton:hover { background: palette(midlight); }"
+        "#buttonArea QPushButton:default { border: none; background: palette(highlight);"
+        " color: palette(highlighted-text); }"
+        "#buttonArea QPushButton:default:hover { background: palette(dark); }"));
 }
 
 void VXMainWindowController::observeDropControllerState()
@@ -359,4 +366,10 @@ void VXMainWindowController::openDocument()
         return;
     if (m_dropController->dropControllerState() == VXDropControllerStateInput)
         invokeIfPresent(m_dropController, "openDocumentPanel");
+}
+
+void VXMainWindowController::setCheckForUpdatesAvailable(bool available)
+{
+    m_ui->actionCheckForUpdates->setVisible(available);
+    m_ui->menuHelp->menuAction()->setVisible(available);
 }

@@ -104,6 +104,9 @@ public:
     // is enabled in the current mode.
     bool validateMenuItem(const QString &action) const;
     void openDocument();
+    // Shows the "Check for Updates…" command (and its menu) only when an
+    // update feed is set up.
+    void setCheckForUpdatesAvailable(bool available);
 
 Q_SIGNALS:
     // The window's "Check for Updates…" command.

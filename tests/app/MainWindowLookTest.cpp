@@ -1,0 +1,114 @@
+// The main window as drawn, in a light and a dark palette: the status text
+// stands out from the window. The pictures go to the test's folder (set
+// PICTAVO_SCREENSHOTS to keep them somewhere else) for a look.
+
+#include "app/shell/VXMainWindow.h"
+#include "app/shell/VXMainWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPalette>
+#include <QScreen>
+#include <QTest>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette darkPalette()
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(36, 36, 38));
+    p.setColor(QPalette::WindowText, QColor(232, 232, 232));
+    p.setColor(QPalette::Base, QColor(28, 28, 30));
+    p.setColor(QPalette::Text, QColor(232, 232, 232));
+    p.setColor(QPalette::Button, QColor(52, 52, 56));
+    p.setColor(QPalette::ButtonText, QColor(232, 232, 232));
+    p.setColor(QPalette::Mid, QColor(90, 90, 96));
+    p.setColor(QPalette::Midlight, QColor(64, 64, 70));
+    p.setColor(QPalette::Highlight, QColor(56, 132, 222));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(160, 160, 166));
+    return p;
+}
+
+QString screenshotFolder()
+{
+    const QString chosen = qEnvironmentVariable("PICTAVO_SCREENSHOTS");
+    const QString folder = chosen.isEmpty() ? vxtest::makeTempDir() : chosen;
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// The most common colour of the image: the window's own background.
+QColor dominantColour(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            ++counts[image.pixel(x, y) | 0xff000000];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor(best);
+}
+
+TEST(MainWindowLookTest, StatusTextIsReadableInLightAndDarkPalettes)
+{
+    const QPalette original = QApplication::palette();
+    const QString folder = screenshotFolder();
+    struct Case
+    {
+        const char *name;
+        QPalette palette;
+    };
+    const Case cases[] = {{"light", original}, {"dark", darkPalette()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setPalette(c.palette);
+        VXMainWindowController controller;
+        controller.setWindowResizeDuration(0);
+        controller.showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.window()));
+        QTest::qWait(50);
+        for (int state : {0, 1}) {
+            controller.imageDropViewController()->setDropControllerState(state);
+            QTest::qWait(450);
+            // On a real screen, take what the screen shows.
+            const QImage shot = QGuiApplication::platformName() == QLatin1String("offscreen")
+                                    ? controller.window()->grab().toImage()
+                                    : controller.window()->screen()->grabWindow(0).copy(
+                                          controller.window()->geometry()).toImage();
+            ASSERT_FALSE(shot.isNull());
+            shot.save(QDir(folder).filePath(QStringLiteral("main-window-%1-state%2.png")
+                                                .arg(QLatin1String(c.name)).arg(state)));
+            QLabel *label = state == 0 ? controller.idleLabel() : controller.exportLabel();
+            ASSERT_FALSE(label->isHidden());
+            const QColor text = label->palette().color(QPalette::WindowText);
+            EXPECT_GE(contrast(text, dominantColour(shot)), 4.5);
+        }
+    }
+    QApplication::setPalette(original);
+    std::printf("screenshots in %s\n", qPrintable(folder));
+}
+
+} // namespace
