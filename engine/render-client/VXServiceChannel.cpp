@@ -37,7 +37,7 @@ VXServiceChannel::~VXServiceChannel()
 
 void VXServiceChannel::submit(Outgoing outgoing)
 {
-    Pending pending{outgoing.request.message, std::move(outgoing.dataReply),
+    Pending pending{outgoing.message, std::move(outgoing.dataReply),
                     std::move(outgoing.icoReply)};
     if (!outgoing.archiveError.isEmpty()) {
         logRenderingError(QStringLiteral("could not send %1: %2")
@@ -45,16 +45,25 @@ void VXServiceChannel::submit(Outgoing outgoing)
         answerWithNothing(pending);
         return;
     }
+    QByteArray frame = std::move(outgoing.frame);
+    if (frame.size() - 4 > vx::wire::kMaxRequestFrame) {
+        logRenderingError(QStringLiteral("could not send %1: the document takes %2 bytes, over the limit of %3")
+                              .arg(VXAgentSelector(pending.message))
+                              .arg(frame.size() - 4)
+                              .arg(vx::wire::kMaxRequestFrame));
+        answerWithNothing(pending);
+        return;
+    }
     QString error;
     if (!ensureService(&error)) {
         // Nothing was sent: this request, and any left from before, fail now.
-        m_pending.emplace(outgoing.request.id, std::move(pending));
+        m_pending.emplace(outgoing.id, std::move(pending));
         fail(error);
         return;
     }
     const bool wasIdle = m_pending.empty();
-    m_pending.emplace(outgoing.request.id, std::move(pending));
-    m_socket->write(vx::wire::frame(vx::wire::encodeRequest(outgoing.request)));
+    m_pending.emplace(outgoing.id, std::move(pending));
+    m_socket->write(std::move(frame));
     const double seconds =
         vx::settings().value(QLatin1String(kRenderingServiceTimeoutSetting), kRenderingServiceDefaultTimeout)
             .toDouble();

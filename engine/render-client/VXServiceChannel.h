@@ -23,7 +23,9 @@ class VXServiceChannel : public QObject
 public:
     struct Outgoing
     {
-        vx::wire::Request request;
+        quint64 id = 0;
+        VXAgentMessage message = VXAgentMessage::previewForSize;
+        QByteArray frame;      // the request, framed on the sender's thread
         Agent::DataReply dataReply;
         Agent::ICOReply icoReply;
         QString archiveError;  // set when the document could not be archived

@@ -46,11 +46,15 @@ void VXServiceConnection::send(VXAgentMessage message, QSizeF size,
                                ICOReply icoReply)
 {
     VXServiceChannel::Outgoing outgoing;
-    outgoing.request.id = m_nextId++;
-    outgoing.request.message = message;
-    outgoing.request.size = size;
-    // Archived here, on the sender's thread: the document may change after.
-    outgoing.request.document = vx::archivedDocument(document, &outgoing.archiveError);
+    vx::wire::Request request;
+    request.id = outgoing.id = m_nextId++;
+    request.message = outgoing.message = message;
+    request.size = size;
+    // Archived and framed here, on the sender's thread: the document may
+    // change after the call.
+    request.document = vx::archivedDocument(document, &outgoing.archiveError);
+    if (outgoing.archiveError.isEmpty())
+        outgoing.frame = vx::wire::frame(vx::wire::encodeRequest(request));
     outgoing.dataReply = std::move(dataReply);
     outgoing.icoReply = std::move(icoReply);
     QMetaObject::invokeMethod(
