@@ -60,8 +60,7 @@ vx::Image VXImageTemplateArchive::applyTemplateToImage(const vx::Image &image, Q
     setDefaultValuesWithSize(canvas.width());
     const CIImage top = archiveTopWithSize(canvas);
     const CIImage mask = archiveMaskWithSize(canvas);
-    const CIImage clear = CIImageFromBundleResurcePath(QStringLiteral("template_background"),
-                                                       QStringLiteral("png"), QSizeF(canvas));
+    const CIImage clear = vx::transparentCanvas(canvas);
 
     const CIImage picture = vx::placedPicture(*this, image, canvas).image;
     CIImage result = vx::ci::blendWithMask(picture, clear, mask);

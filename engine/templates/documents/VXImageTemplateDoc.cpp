@@ -26,8 +26,7 @@ vx::Image VXImageTemplateDoc::applyTemplateToImage(const vx::Image &image, QSize
     const QSizeF size(canvas);
     const CIImage mask = VXImageTemplateDocIcon::docMaskWithSize(canvas);
     const CIImage curl = VXImageTemplateDocIcon::docCurlWithSize(canvas);
-    const CIImage clear = CIImageFromBundleResurcePath(QStringLiteral("template_background"),
-                                                       QStringLiteral("png"), size);
+    const CIImage clear = vx::transparentCanvas(canvas);
 
     const CIImage picture = vx::placedPicture(*this, image, canvas).image;
     CIImage result = vx::ci::blendWithMask(picture, clear, mask);

@@ -42,8 +42,7 @@ vx::Image VXImageTemplateDocIconBigSur::renderOnPage(VXImageTemplate &tmpl, cons
 {
     const CIImage back = docBackWithSize(canvas);
     const CIImage mask = docMaskWithSize(canvas);
-    const CIImage clear = CIImageFromBundleResurcePath(QStringLiteral("template_background"),
-                                                       QStringLiteral("png"), QSizeF(canvas));
+    const CIImage clear = vx::transparentCanvas(canvas);
 
     CIImage layer = vx::placedPicture(tmpl, image, canvas).image;
     const vx::Color color = tmpl.backgroundColor();  // the default colour is not used here

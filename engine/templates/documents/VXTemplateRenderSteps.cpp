@@ -25,8 +25,13 @@ ci::CIImage pixelArt(const QString &name, QSize canvas)
 {
     const QImage art = bundleArt(name, QStringLiteral("png"));
     if (art.isNull())
-        return canvas.isEmpty() ? ci::CIImage() : ci::CIImage::fromBitmap(makeBitmap(canvas.width(), canvas.height()));
+        return transparentCanvas(canvas);
     return ci::CIImage::fromBitmap(art);
+}
+
+ci::CIImage transparentCanvas(QSize canvas)
+{
+    return canvas.isEmpty() ? ci::CIImage() : ci::CIImage::fromBitmap(makeBitmap(canvas.width(), canvas.height()));
 }
 
 ci::CIImage sizedArt(const QString &pixelName, const QString &scaledName, QSize canvas,

@@ -17,6 +17,10 @@ QSize templateWorkingCanvas(QSizeF size);
 // transparent layer of canvas (logged once by the art loader).
 ci::CIImage pixelArt(const QString &name, QSize canvas);
 
+// The transparent canvas that the art "template_background" is, made
+// directly rather than decoded from the bundle.
+ci::CIImage transparentCanvas(QSize canvas);
+
 // Pixel art for the sizes in pixelSizes (chosen by the canvas height),
 // else the 1024 art scaled to the canvas.
 ci::CIImage sizedArt(const QString &pixelName, const QString &scaledName, QSize canvas,

@@ -54,7 +54,7 @@ Image renderEngravedFolder(VXImageTemplate &tmpl, const Image &picture, QSize ca
                            const EngravingRecipe &recipe)
 {
     const ci::CIImage body = recipe.folderBack(canvas);
-    const ci::CIImage mask = engravedFolderMask(canvas);
+    const ci::CIImage mask = recipe.folderMask ? recipe.folderMask(canvas) : ci::CIImage();
 
     QRectF rect = tmpl.calcolateRectForSize(QSizeF(canvas), picture.size());
     if (!tmpl.imageCover())

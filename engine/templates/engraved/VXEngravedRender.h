@@ -5,6 +5,8 @@
 
 #include "engine/templates/VXImageTemplate.h"
 
+#include <QString>
+
 #include <QSize>
 
 #include <functional>
@@ -15,6 +17,8 @@ struct EngravingRecipe
 {
     // Folder body for the working canvas.
     std::function<ci::CIImage(QSize)> folderBack;
+    // Mask of the folder front, where the engraving shows.
+    std::function<ci::CIImage(QSize)> folderMask;
     // Bundle image of the engraving texture ("watermark_mask_bs.png").
     QString textureName;
     // The shading, run when no background colour is picked.

@@ -60,19 +60,25 @@ QImage VXImageTemplateFolderDarkWaterMark::createMaskFromAlphaChannel(const QIma
     return vx::createMaskFromAlphaChannel(image, imageSize);
 }
 
-vx::Image VXImageTemplateFolderDarkWaterMark::applyTemplateToImage(const vx::Image &image, QSizeF forSize)
+vx::EngravingRecipe VXImageTemplateFolderDarkWaterMark::engravingRecipe()
 {
-    const QSize canvas = vx::templateWorkingCanvas(forSize);
-    if (canvas.isEmpty() || image.isNull())
-        return {};
-    setDefaultValuesWithSize(canvas.width());
     vx::EngravingRecipe recipe;
     recipe.folderBack = vx::engravedDarkFolderBack;
+    recipe.folderMask = vx::engravedFolderMask;
     recipe.textureName = watermarkImageName();
     recipe.shade = [](const CIImage &engraving, QSize size) {
         const int s1 = int(convertDimension(2, size.height()));
         const int s2 = int(convertDimension(8, size.height()));
         return imageWithOuterGlow(imageWithInnerShadow(imageWithInnerShadow(engraving, s1), s2), s1);
     };
-    return vx::renderEngravedFolder(*this, image, canvas, recipe);
+    return recipe;
+}
+
+vx::Image VXImageTemplateFolderDarkWaterMark::applyTemplateToImage(const vx::Image &image, QSizeF forSize)
+{
+    const QSize canvas = vx::templateWorkingCanvas(forSize);
+    if (canvas.isEmpty() || image.isNull())
+        return {};
+    setDefaultValuesWithSize(canvas.width());
+    return vx::renderEngravedFolder(*this, image, canvas, engravingRecipe());
 }

@@ -3,6 +3,7 @@
 // "Dark Engraved": the picture's silhouette pressed into a dark folder.
 
 #include "engine/templates/VXImageTemplate.h"
+#include "engine/templates/engraved/VXEngravedRender.h"
 
 class VXImageTemplateFolderDarkWaterMark : public VXImageTemplate
 {
@@ -22,4 +23,6 @@ public:
     static vx::ci::CIImage imageWithInnerShadow(const vx::ci::CIImage &image, int shadowSize);
     static vx::ci::CIImage imageWithOuterGlow(const vx::ci::CIImage &image, int shadowSize);
     static QImage createMaskFromAlphaChannel(const QImage &image, QSizeF imageSize);
+    // Folder parts, texture and shading of the running generation.
+    static vx::EngravingRecipe engravingRecipe();
 };

@@ -93,18 +93,24 @@ QImage VXImageTemplateFolderWaterMark::createMaskFromAlphaChannel(const QImage &
     return vx::createMaskFromAlphaChannel(image, imageSize);
 }
 
+vx::EngravingRecipe VXImageTemplateFolderWaterMark::engravingRecipe()
+{
+    vx::EngravingRecipe recipe;
+    recipe.folderBack = vx::engravedFolderBack;
+    recipe.folderMask = vx::engravedFolderMask;
+    recipe.textureName = watermarkImageName();
+    recipe.shade = [](const CIImage &engraving, QSize size) {
+        const int s = int(convertDimension(vx::systemGeneration().isMacOS11 ? 4 : 2, size.height()));
+        return imageWithOuterGlow(imageWithInnerShadow(engraving, s), s);
+    };
+    return recipe;
+}
+
 vx::Image VXImageTemplateFolderWaterMark::applyTemplateToImage(const vx::Image &image, QSizeF forSize)
 {
     const QSize canvas = vx::templateWorkingCanvas(forSize);
     if (canvas.isEmpty() || image.isNull())
         return {};
     setDefaultValuesWithSize(canvas.width());
-    vx::EngravingRecipe recipe;
-    recipe.folderBack = vx::engravedFolderBack;
-    recipe.textureName = watermarkImageName();
-    recipe.shade = [](const CIImage &engraving, QSize size) {
-        const int s = int(convertDimension(vx::systemGeneration().isMacOS11 ? 4 : 2, size.height()));
-        return imageWithOuterGlow(imageWithInnerShadow(engraving, s), s);
-    };
-    return vx::renderEngravedFolder(*this, image, canvas, recipe);
+    return vx::renderEngravedFolder(*this, image, canvas, engravingRecipe());
 }
