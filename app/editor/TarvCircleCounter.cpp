@@ -33,8 +33,8 @@ TarvCircleCounter::TarvCircleCounter(QWidget *parent) : QWidget(parent)
 
 void TarvCircleCounter::baseInit()
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     m_circleColor = defaultCircleColor();
     m_circleBackgroundColor = defaultCircleBackgroundColor();
     m_circleTimerWidth = 6.0;
@@ -203,10 +203,8 @@ double TarvCircleCounter::progress() const
 
 void TarvCircleCounter::paintEvent(QPaintEvent *)
 {
+    // Nothing is drawn outside the ring, so the view is transparent there.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QPointF centre = QRectF(rect()).center();

@@ -5,7 +5,6 @@
 VXIconPreviewLayer::VXIconPreviewLayer(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void VXIconPreviewLayer::setBounds(const QSizeF &bounds)

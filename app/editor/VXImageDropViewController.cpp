@@ -263,7 +263,10 @@ QString VXImageDropViewController::iconutilPath()
     const QString configured = vx::settings().value("tools/iconutil").toString();
     if (!configured.isEmpty())
         return configured;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/pictavo-iconutil");
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString beside = appDir + QStringLiteral("/pictavo-iconutil");
+    const QString inBin = QDir::cleanPath(appDir + QStringLiteral("/../bin/pictavo-iconutil"));
+    return QFileInfo(beside).isExecutable() || !QFileInfo(inBin).isExecutable() ? beside : inBin;
 }
 
 void VXImageDropViewController::switchToLabelNamed(const char *name)

@@ -6,8 +6,8 @@
 #include "app/editor/VXImageDropViewController.h"
 
 #include "app/editor/TarvCircleCounter.h"
-#include "app/editor/VXIconSetRequest.h"
 #include "engine/templates/VXImageTemplate.h"
+#include "engine/templates/VXTemplateCatalogue.h"
 #include "platform/VXImageReader.h"
 #include "platform/VXSerialQueue.h"
 #include "platform/VXWorkspace.h"
@@ -33,7 +33,8 @@ bool isUnchangedIcon(const VXImageWrapper &document)
     if (!iconTemplate || document.cutOutColor())
         return false;
     return iconTemplate->type() == VXImageTemplateTypeOriginal &&
-           iconTemplate->templateDescription() == QCoreApplication::translate("VXImageTemplate", "Original") &&
+           iconTemplate->templateDescription() ==
+               vx::VXTemplateCatalogue::localizedDisplayName(QStringLiteral("Original")) &&
            iconTemplate->imageCover();
 }
 
@@ -140,13 +141,15 @@ void VXImageDropViewController::applyICNSToFiles(const QStringList &files,
         }
         const QString iconSet = folder + QStringLiteral("/icon.iconset");
         const QString icns = folder + QStringLiteral("/icon.icns");
-        vx::requestIconSet(document, QUrl::fromLocalFile(iconSet), [=] {
+        document->createIconSetForURL(QUrl::fromLocalFile(iconSet), [=](bool written) {
             // The conversion, the pauses and the icon writes run on the icon
             // queue, never on the main thread or the rendering client's.
             queue->addOperation([=] {
                 if (!alive->load())
                     return;
-                const QString converted = convertIconSet(iconSet, icns);
+                if (!written)
+                    qWarning("The icon set of %s was not fully written", qPrintable(iconSet));
+                const QString converted = written ? convertIconSet(iconSet, icns) : QString();
                 const QImage icon = converted.isEmpty() ? QImage() : loadIconFile(converted);
                 QStringList applied, failed;
                 if (icon.isNull()) {
@@ -154,9 +157,10 @@ void VXImageDropViewController::applyICNSToFiles(const QStringList &files,
                     qWarning("No icon could be made; %lld path(s) left unchanged",
                              static_cast<long long>(paths.size()));
                     report({}, paths);
-                    QDir(folder).removeRecursively();
                     return;
                 }
+                // Two applications of one document never interleave.
+                std::lock_guard<std::recursive_mutex> lock(document->synchronizedLock());
                 for (const QString &path : paths) {
                     if (!alive->load())
                         return;
@@ -169,7 +173,6 @@ void VXImageDropViewController::applyICNSToFiles(const QStringList &files,
                         failed << path;
                     vx::noteFileSystemChanged(path);
                 }
-                QDir(folder).removeRecursively();
                 report(applied, failed);
             });
         });

@@ -1,0 +1,117 @@
+#include "EditorTestSupport.h"
+
+#include "platform/VXCustomIconMetadata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+
+using editortest::EditorWindow;
+
+namespace {
+
+// The GIO custom icon of a path as `gio info` reads it back; empty when none.
+QString customIconOf(const QString &path)
+{
+    QProcess gio;
+    gio.start(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("-a"),
+                                      QStringLiteral("metadata::custom-icon"), path});
+    gio.waitForFinished(10000);
+    const QLatin1String key("metadata::custom-icon:");
+    for (const QString &line : QString::fromUtf8(gio.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(key))
+            return line.trimmed().mid(key.size()).trimmed();
+    return {};
+}
+
+class DropControllerApply : public EditorWindow
+{
+protected:
+    void SetUp() override
+    {
+        EditorWindow::SetUp();
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+        const QString probe = dir + QStringLiteral("/probe");
+        QFile(probe).open(QIODevice::WriteOnly);
+        const vx::CustomIconMetadataResult result = vx::setCustomIconMetadata(probe, probe);
+        if (!result.ok())
+            GTEST_SKIP() << "no GIO metadata service: " << qPrintable(result.error);
+    }
+
+    // Waits for the end of the apply started by the call.
+    QList<QList<QVariant>> applyAndWait(const QStringList &paths)
+    {
+        QSignalSpy finished(drop, &VXImageDropViewController::applyFinished);
+        drop->doActionWithFiles(paths);
+        EXPECT_TRUE(finished.wait(60000));
+        return finished;
+    }
+};
+
+} // namespace
+
+// An unchanged .icns picture: its own icon goes straight onto the targets;
+// a target the user may not change is skipped and reported.
+TEST_F(DropControllerApply, WritableTargetsGetTheIconAndReadOnlyOnesAreSkipped)
+{
+    drop->doActionWithFiles({vxtest::fixture(QStringLiteral("multi-size.icns"))});
+    ASSERT_TRUE(waitForLoaded());
+    const QString folder = dir + QStringLiteral("/Target");
+    const QString locked = dir + QStringLiteral("/locked.txt");
+    QDir().mkpath(folder);
+    QFile(locked).open(QIODevice::WriteOnly);
+    drop->setWritabilityProbe([&](const QString &path) { return path != locked; });
+
+    const auto result = applyAndWait({folder, locked});
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(result.first().at(0).toStringList(), QStringList{folder});
+    EXPECT_TRUE(result.first().at(1).toStringList().isEmpty());
+    EXPECT_TRUE(customIconOf(folder).startsWith(QLatin1String("file:///"))) << qPrintable(customIconOf(folder));
+    EXPECT_TRUE(customIconOf(locked).isEmpty());
+    EXPECT_EQ(shownLabel(), window->errorLabel());
+}
+
+TEST_F(DropControllerApply, PathThatVanishedBeforeTheWriteIsReported)
+{
+    drop->doActionWithFiles({vxtest::fixture(QStringLiteral("multi-size.icns"))});
+    ASSERT_TRUE(waitForLoaded());
+    const QString kept = dir + QStringLiteral("/kept");
+    const QString gone = dir + QStringLiteral("/gone");
+    QDir().mkpath(kept);
+    // Checked as writable, then gone when the icon is written.
+    drop->setWritabilityProbe([](const QString &) { return true; });
+    const auto result = applyAndWait({kept, gone});
+    ASSERT_EQ(result.size(), 1);
+    EXPECT_EQ(result.first().at(0).toStringList(), QStringList{kept});
+    EXPECT_EQ(result.first().at(1).toStringList(), QStringList{gone});
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_EQ(shownLabel(), window->errorLabel());
+}
+
+// A picture goes through the icon set and the converter; a folder and a
+// symbolic link both get their icon, each after its own pause.
+TEST_F(DropControllerApply, PictureIsConvertedAndSetOnFolderAndLink)
+{
+    drop->doActionWithFiles({writePicture(QStringLiteral("picture.png"), QColor(30, 120, 220), 256)});
+    ASSERT_TRUE(waitForLoaded());
+    const QString folder = dir + QStringLiteral("/Projects");
+    const QString link = dir + QStringLiteral("/Projects link");
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::link(folder, link));
+
+    QSignalSpy finished(drop, &VXImageDropViewController::applyFinished);
+    drop->doActionWithFiles({folder, link});
+    EXPECT_EQ(shownLabel(), window->exportLabel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 2; }, 120000));
+    QStringList applied;
+    for (const auto &result : finished) {
+        applied += result.at(0).toStringList();
+        EXPECT_TRUE(result.at(1).toStringList().isEmpty());
+    }
+    applied.sort();
+    EXPECT_EQ(applied, (QStringList{folder, link}));
+    EXPECT_FALSE(customIconOf(folder).isEmpty());
+    EXPECT_EQ(shownLabel(), window->exportLabel());
+}

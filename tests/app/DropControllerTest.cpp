@@ -1,0 +1,267 @@
+#include "EditorTestSupport.h"
+
+#include "app/editor/VXIconPreviewLayer.h"
+#include "engine/templates/VXImageTemplate.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
+
+using editortest::EditorWindow;
+
+namespace {
+
+class DropController : public EditorWindow
+{
+protected:
+    // Puts one loaded picture in the working set, in state 1.
+    void loadOnePicture()
+    {
+        drop->doActionWithFiles({writePicture(QStringLiteral("first.png"))});
+        ASSERT_TRUE(waitForLoaded());
+    }
+};
+
+} // namespace
+
+TEST_F(DropController, EmptyListDoesNothingInEveryState)
+{
+    QSignalSpy states(drop, &VXImageDropViewController::dropControllerStateChanged);
+    QSignalSpy cleans(drop, &VXImageDropViewController::cleanFilesRequested);
+    for (int state : {0, 1, 2}) {
+        drop->setDropControllerState(state);
+        QWidget *before = shownLabel();
+        states.clear();
+        drop->doActionWithFiles({});
+        settleReading();
+        EXPECT_EQ(states.count(), 0) << "state " << state;
+        EXPECT_EQ(shownLabel(), before) << "state " << state;
+        EXPECT_EQ(drop->dropControllerState(), state);
+        EXPECT_TRUE(drop->imagesToConvert().isEmpty());
+    }
+    EXPECT_EQ(cleans.count(), 0);
+}
+
+TEST_F(DropController, StateAssignmentIsSignalledEvenWhenUnchanged)
+{
+    QSignalSpy states(drop, &VXImageDropViewController::dropControllerStateChanged);
+    drop->setDropControllerState(0);
+    drop->setDropControllerState(0);
+    EXPECT_EQ(states.count(), 2);
+}
+
+TEST_F(DropController, PictureDroppedInInputStateIsPreviewedAndLoaded)
+{
+    const QString picture = writePicture(QStringLiteral("red.png"));
+    drop->doActionWithFiles({picture});
+    ASSERT_TRUE(waitForLoaded());
+    ASSERT_EQ(drop->imagesToConvert().size(), 1);
+    EXPECT_EQ(drop->imagesToConvert().first()->imageFileURL().toLocalFile(), picture);
+    EXPECT_FALSE(drop->iconPreviewLayer()->contents().isNull());
+    EXPECT_FALSE(drop->loadingErrors());
+    EXPECT_EQ(shownLabel(), window->exportLabel());
+}
+
+TEST_F(DropController, RestoreStateHandsPathsOver)
+{
+    QSignalSpy cleans(drop, &VXImageDropViewController::cleanFilesRequested);
+    drop->setDropControllerState(VXDropControllerStateClean);
+    drop->doActionWithFiles({dir});
+    ASSERT_EQ(cleans.count(), 1);
+    EXPECT_EQ(cleans.first().first().toStringList(), QStringList{dir});
+}
+
+// In state 1 exactly one image path replaces the picture; anything else
+// applies the icon to every path.
+TEST_F(DropController, LoadedStateReplacesOrApplies)
+{
+    loadOnePicture();
+    const QString other = writePicture(QStringLiteral("blue.png"), QColor(20, 40, 220));
+    const QString second = writePicture(QStringLiteral("green.png"), QColor(20, 200, 40));
+    const QString text = dir + QStringLiteral("/notes.txt");
+    QFile(text).open(QIODevice::WriteOnly);
+    QDir().mkpath(dir + QStringLiteral("/folder"));
+
+    struct Case
+    {
+        const char *name;
+        QStringList paths;
+        bool replaces;
+    };
+    const Case cases[] = {
+        {"one image", {other}, true},
+        {"two images", {other, second}, false},
+        {"a folder", {dir + QStringLiteral("/folder")}, false},
+        {"a text file", {text}, false},
+    };
+    for (const Case &c : cases) {
+        QStringList applied;
+        drop->setWritabilityProbe([&applied](const QString &path) {
+            applied << path;
+            return false;  // nothing is really written
+        });
+        const auto before = drop->imagesToConvert().first();
+        drop->doActionWithFiles(c.paths);
+        settleReading();
+        if (c.replaces) {
+            EXPECT_TRUE(applied.isEmpty()) << c.name;
+            ASSERT_EQ(drop->imagesToConvert().size(), 1) << c.name;
+            EXPECT_NE(drop->imagesToConvert().first(), before) << c.name;
+            EXPECT_EQ(drop->imagesToConvert().first()->imageFileURL().toLocalFile(), c.paths.first()) << c.name;
+        } else {
+            EXPECT_EQ(applied, c.paths) << c.name;
+            EXPECT_EQ(drop->imagesToConvert().first(), before) << c.name;
+        }
+    }
+}
+
+TEST_F(DropController, ReplacementKeepsTheTemplateTypeAndDropsTheBatch)
+{
+    const QStringList batch = {writePicture(QStringLiteral("a.png")), writePicture(QStringLiteral("b.png")),
+                               writePicture(QStringLiteral("c.png"))};
+    drop->doActionWithFiles(batch);
+    ASSERT_TRUE(waitForLoaded());
+    ASSERT_EQ(drop->imagesToConvert().size(), 3);
+    int code = 0;
+    while (code < 47 && !VXImageTemplate::templateWithName(code))
+        ++code;
+    ASSERT_LT(code, 47);
+    drop->changeTemplate(code, false);
+    drop->doActionWithFiles({writePicture(QStringLiteral("new.png"), QColor(0, 0, 255))});
+    settleReading();
+    ASSERT_EQ(drop->imagesToConvert().size(), 1);
+    EXPECT_EQ(drop->imagesToConvert().first()->iconTemplate()->type(), code);
+}
+
+TEST_F(DropController, UnreadableReplacementChangesNothing)
+{
+    loadOnePicture();
+    const auto before = drop->imagesToConvert();
+    const QImage preview = drop->iconPreviewLayer()->contents();
+    drop->changeImageForCurrentArtworkWithFile(dir + QStringLiteral("/gone.png"));
+    settleReading();
+    EXPECT_EQ(drop->imagesToConvert(), before);
+    EXPECT_EQ(drop->iconPreviewLayer()->contents(), preview);
+    EXPECT_EQ(shownLabel(), window->loadingLabel());
+}
+
+// Labels after applying: missing permission wins, then an external drive by
+// path prefix, else success.
+TEST_F(DropController, ApplyLabels)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList paths;
+        QStringList notWritable;
+        QLabel *(VXMainWindowController::*label)() const;
+    };
+    const Case cases[] = {
+        {"all writable", {"/home/me/a", "/home/me/b"}, {}, &VXMainWindowController::exportLabel},
+        {"one read-only", {"/home/me/folder", "/home/me/locked"}, {"/home/me/locked"},
+         &VXMainWindowController::errorLabel},
+        {"read-only beats drives", {"/media/me/usb/x", "/home/me/locked"}, {"/home/me/locked"},
+         &VXMainWindowController::errorLabel},
+        {"media root", {"/home/me/a", "/media/me/usb/x"}, {}, &VXMainWindowController::drivesLabel},
+        {"run media root", {"/run/media/me/disk/x"}, {}, &VXMainWindowController::drivesLabel},
+        {"mnt root", {"/mnt/backup/x"}, {}, &VXMainWindowController::drivesLabel},
+        {"root later in the path", {"/home/me/media/x", "/home/mnt/y"}, {}, &VXMainWindowController::exportLabel},
+        {"empty list", {}, {}, &VXMainWindowController::exportLabel},
+    };
+    // No working set: nothing is written, only the label is chosen.
+    for (const Case &c : cases) {
+        window->switchToLabel(window->idleLabel());
+        drop->setWritabilityProbe([&c](const QString &path) { return !c.notWritable.contains(path); });
+        drop->applyIconToFiles(c.paths);
+        EXPECT_EQ(shownLabel(), ((*window).*(c.label))()) << c.name;
+    }
+}
+
+TEST_F(DropController, UnreadableDropInInputStateSaysSoAndStaysWaiting)
+{
+    const QStringList bad = {dir + QStringLiteral("/missing.png"), vxtest::fixture(QStringLiteral("huge-header.png")),
+                             vxtest::fixture(QStringLiteral("truncated.png"))};
+    for (const QString &path : bad) {
+        window->switchToLabel(window->idleLabel());
+        drop->doActionWithFiles({path});
+        settleReading(100);
+        EXPECT_EQ(drop->dropControllerState(), VXDropControllerStateInput) << qPrintable(path);
+        EXPECT_TRUE(drop->imagesToConvert().isEmpty()) << qPrintable(path);
+        EXPECT_EQ(shownLabel(), window->loadingLabel()) << qPrintable(path);
+    }
+}
+
+TEST_F(DropController, SVGIsRasterisedBeforeTheDocumentIsBuilt)
+{
+    drop->doActionWithFiles({vxtest::fixture(QStringLiteral("svg/sized.svg"))});
+    ASSERT_TRUE(waitForLoaded());
+    const QString source = drop->imagesToConvert().first()->imageFileURL().toLocalFile();
+    EXPECT_TRUE(source.endsWith(QLatin1String("/sized.png"))) << qPrintable(source);
+    EXPECT_TRUE(QFileInfo(source).isFile());
+}
+
+TEST_F(DropController, ManyPicturesAtOnceBecomeOneBatch)
+{
+    const QString picture = writePicture(QStringLiteral("one.png"));
+    QStringList paths;
+    for (int i = 0; i < 200; ++i)
+        paths << picture;
+    drop->doActionWithFiles(paths);
+    ASSERT_TRUE(waitForLoaded());
+    EXPECT_EQ(drop->imagesToConvert().size(), 200);
+    EXPECT_FALSE(window->batchButton()->isHidden());
+    EXPECT_EQ(window->batchCounter()->text(), QStringLiteral("200"));
+}
+
+TEST_F(DropController, ImageDataDropIsAwaitedLikeAPromisedFile)
+{
+    QMimeData data;
+    data.setImageData(vxtest::solid(48, 48, QColor(10, 160, 90)));
+    EXPECT_TRUE(drop->dropViewDropReceived(drop->dropView(), &data));
+    EXPECT_EQ(drop->promisedFileNames(), QStringList{QStringLiteral("dropped.png")});
+    const QString folder = drop->promisedFilesFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    ASSERT_TRUE(waitForLoaded());
+    EXPECT_TRUE(drop->promisedFileNames().isEmpty());
+    EXPECT_EQ(drop->imagesToConvert().first()->imageFileURL().toLocalFile(), folder + QStringLiteral("/dropped.png"));
+}
+
+TEST_F(DropController, FileDropIsNotAPromiseAndImageDataInLoadedStateDoesNothing)
+{
+    loadOnePicture();
+    const auto before = drop->imagesToConvert();
+    QMimeData imageOnly;
+    imageOnly.setImageData(vxtest::solid(8, 8, Qt::red));
+    EXPECT_TRUE(drop->dropViewDropReceived(drop->dropView(), &imageOnly));
+    settleReading();
+    EXPECT_TRUE(drop->promisedFileNames().isEmpty());
+    EXPECT_EQ(drop->imagesToConvert(), before);
+
+    // Remote addresses are never fetched.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/picture.png"))});
+    EXPECT_TRUE(drop->dropViewDropReceived(drop->dropView(), &remote));
+    settleReading();
+    EXPECT_EQ(drop->imagesToConvert(), before);
+}
+
+TEST_F(DropController, FileDropGoesToTheDispatch)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(writePicture(QStringLiteral("dropped.png")))});
+    EXPECT_TRUE(drop->dropViewDropReceived(drop->dropView(), &data));
+    EXPECT_TRUE(drop->promisedFileNames().isEmpty());
+    ASSERT_TRUE(waitForLoaded());
+    EXPECT_EQ(drop->imagesToConvert().size(), 1);
+}
+
+TEST_F(DropController, LabelsShowPlainCentredWords)
+{
+    EXPECT_EQ(window->idleLabel()->text(), QStringLiteral("Drop any image to create a new icon"));
+    EXPECT_EQ(window->errorLabel()->text(), QStringLiteral("User not allowed to apply the icon. Change it manually"));
+    EXPECT_EQ(window->idleLabel()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(window->exportLabel()->alignment() & Qt::AlignHCenter);
+}

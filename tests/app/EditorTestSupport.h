@@ -1,0 +1,77 @@
+#pragma once
+
+// A main window with a real drop controller, for the editor's tests.
+
+#include "app/editor/VXImageDropViewController.h"
+#include "app/shell/VXMainWindowController.h"
+#include "platform/VXSerialQueue.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace editortest {
+
+class EditorWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        drop = new VXImageDropViewController;
+        window = std::make_unique<VXMainWindowController>(drop);
+        window->setWindowResizeDuration(0);
+        drop->setApplyPause(0);
+        drop->setPromiseLatency(30);
+        dir = vxtest::makeTempDir();
+    }
+
+    void TearDown() override
+    {
+        drop->fileReadingQueue().waitUntilAllOperationsAreFinished();
+        drop->iconWritingQueue().waitUntilAllOperationsAreFinished();
+        QCoreApplication::processEvents();
+        window.reset();
+        delete drop;
+    }
+
+    // The one status label shown; null when none is.
+    QLabel *shownLabel() const
+    {
+        for (QWidget *label : window->labels())
+            if (!label->isHidden())
+                return qobject_cast<QLabel *>(label);
+        return nullptr;
+    }
+
+    // Waits for the reading queue, then for the main thread's follow-ups.
+    void settleReading(int ms = 50)
+    {
+        drop->fileReadingQueue().waitUntilAllOperationsAreFinished();
+        QTest::qWait(ms);
+    }
+
+    // Waits until the pop-up has ended in state 1.
+    bool waitForLoaded()
+    {
+        drop->fileReadingQueue().waitUntilAllOperationsAreFinished();
+        return QTest::qWaitFor([&] { return drop->dropControllerState() == VXDropControllerStateExport; }, 5000);
+    }
+
+    QString writePicture(const QString &name, const QColor &colour = QColor(200, 40, 40), int size = 64)
+    {
+        const QString path = dir + QLatin1Char('/') + name;
+        vxtest::solid(size, size, colour).save(path);
+        return path;
+    }
+
+    VXImageDropViewController *drop = nullptr;
+    std::unique_ptr<VXMainWindowController> window;
+    QString dir;
+};
+
+} // namespace editortest

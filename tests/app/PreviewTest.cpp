@@ -1,0 +1,146 @@
+#include "EditorTestSupport.h"
+
+#include "app/editor/VXDropAreaViews.h"
+#include "app/shell/VXMainWindow.h"
+#include "app/editor/VXIconPreviewLayer.h"
+#include "app/editor/VXKeyedAnimations.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+
+using editortest::EditorWindow;
+
+namespace {
+
+class Preview : public EditorWindow
+{
+protected:
+    VXKeyedAnimations *animationsOf(QObject *object) { return VXKeyedAnimations::of(object); }
+
+    // Saves a look at the window when PICTAVO_GRAB_DIR names a folder.
+    void grab(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("PICTAVO_GRAB_DIR");
+        if (!folder.isEmpty())
+            window->window()->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+} // namespace
+
+TEST_F(Preview, PopUpEndsInTheLoadedStateAndPopDownEmptiesEverything)
+{
+    QSignalSpy cleaned(drop, &VXImageDropViewController::templatesCleaned);
+    window->window()->show();
+    grab(QStringLiteral("editor-empty"));
+    drop->doActionWithFiles({writePicture(QStringLiteral("red.png"), QColor(220, 60, 40), 256)});
+    drop->fileReadingQueue().waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animationsOf(drop->iconPreviewLayer())->has("VXPopUpAnimation"); }));
+    auto *popUp = qobject_cast<QPropertyAnimation *>(
+        animationsOf(drop->iconPreviewLayer())->animationForKey(QStringLiteral("VXPopUpAnimation")));
+    ASSERT_NE(popUp, nullptr);
+    EXPECT_EQ(popUp->duration(), 600);
+    // Over-shoot halfway through.
+    popUp->setCurrentTime(300);
+    EXPECT_NEAR(drop->iconPreviewLayer()->scale(), 1.2, 1e-6);
+    ASSERT_TRUE(waitForLoaded());
+    QTest::qWait(600);
+    grab(QStringLiteral("editor-loaded"));
+    EXPECT_NEAR(drop->iconPreviewLayer()->scale(), 1.0, 1e-6);
+    EXPECT_EQ(drop->dropPicture()->alpha(), 0.0);
+    // The stripes have left the circle.
+    EXPECT_FALSE(drop->lightStripes()->geometry().intersects(drop->circleFrame().toRect()));
+    EXPECT_FALSE(drop->darkStripes()->geometry().intersects(drop->circleFrame().toRect()));
+
+    drop->closePorthole();
+    EXPECT_TRUE(animationsOf(drop->iconPreviewLayer())->has("VXPopDownAnimation"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drop->dropControllerState() == VXDropControllerStateInput; }));
+    EXPECT_TRUE(drop->imagesToConvert().isEmpty());
+    EXPECT_TRUE(drop->iconPreviewLayer()->contents().isNull());
+    EXPECT_EQ(cleaned.count(), 1);
+    QTest::qWait(600);
+    EXPECT_EQ(drop->lightStripes()->geometry(), drop->lightStripesIdleFrame().toRect());
+    EXPECT_EQ(drop->dropPicture()->alpha(), 1.0);
+}
+
+TEST_F(Preview, PictureThatCannotBeRenderedStillPopsUpWithTheErrorPicture)
+{
+    auto document = VXImageWrapper::imageWrapperWithContentsOfFile(writePicture(QStringLiteral("x.png")));
+    ASSERT_TRUE(document);
+    // A document whose picture went missing renders nothing.
+    document->setOriginalImage(vx::Image());
+    drop->openImages({document});
+    ASSERT_TRUE(waitForLoaded());
+    EXPECT_TRUE(drop->loadingErrors());
+    EXPECT_FALSE(drop->iconPreviewLayer()->contents().isNull());
+    EXPECT_EQ(shownLabel(), window->loadingLabel());
+}
+
+TEST_F(Preview, BatchButtonAndSwitchingPictures)
+{
+    const QStringList paths = {writePicture(QStringLiteral("one.png"), Qt::red),
+                               writePicture(QStringLiteral("two.png"), Qt::green),
+                               writePicture(QStringLiteral("three.png"), Qt::blue)};
+    drop->doActionWithFiles({paths[0]});
+    ASSERT_TRUE(waitForLoaded());
+    EXPECT_TRUE(window->batchButton()->isHidden());
+
+    drop->closePorthole();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drop->dropControllerState() == VXDropControllerStateInput; }));
+    drop->doActionWithFiles(paths);
+    ASSERT_TRUE(waitForLoaded());
+    EXPECT_FALSE(window->batchButton()->isHidden());
+    EXPECT_EQ(window->batchCounter()->text(), QStringLiteral("3"));
+
+    const auto before = drop->imagesToConvert();
+    QSignalSpy shown(drop, &VXImageDropViewController::templatesRepresentedObjectChanged);
+    drop->changeSelectedImage(2);
+    const auto after = drop->imagesToConvert();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0], before[2]);
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2], before[0]);
+    // A stale menu index changes nothing.
+    drop->changeSelectedImage(7);
+    EXPECT_EQ(drop->imagesToConvert(), after);
+    // The service's render arrives later; the browser then gets the document.
+    if (shown.wait(20000)) {
+        EXPECT_EQ(shown.first().first().value<std::shared_ptr<VXImageWrapper>>(), before[2]);
+        EXPECT_FALSE(shown.first().at(1).toBool());
+    }
+}
+
+TEST_F(Preview, DropLinesResumeInsteadOfStartingAgain)
+{
+    drop->moveDropLines();
+    auto *lines = animationsOf(drop->dropPictureLines())->animationForKey(QStringLiteral("LinesMoving"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->loopCount(), -1);
+    drop->stopDropLines();
+    EXPECT_EQ(lines->state(), QAbstractAnimation::Paused);
+    drop->moveDropLines();
+    EXPECT_EQ(animationsOf(drop->dropPictureLines())->animationForKey(QStringLiteral("LinesMoving")), lines);
+    EXPECT_EQ(lines->state(), QAbstractAnimation::Running);
+}
+
+TEST_F(Preview, StandardBackgroundFadesOutOnceAndBackIn)
+{
+    auto *animations = animationsOf(drop->squares());
+    drop->showCutOutBackground();
+    QAbstractAnimation *down = animations->animationForKey(QStringLiteral("opacityDown"));
+    ASSERT_NE(down, nullptr);
+    drop->hideStandardBackGround();
+    EXPECT_EQ(animations->animationForKey(QStringLiteral("opacityDown")), down);
+    EXPECT_EQ(drop->blueSquares()->backgroundStyle(), VXDropAreaBackground::Style::CutOut);
+    QTest::qWait(300);
+    // Kept after its end, holding the faded value.
+    EXPECT_TRUE(animations->has(QStringLiteral("opacityDown")));
+    EXPECT_EQ(drop->squares()->opacity(), 0.0);
+    drop->showStandardBackGround();
+    EXPECT_FALSE(animations->has(QStringLiteral("opacityDown")));
+    EXPECT_TRUE(animations->has(QStringLiteral("opacityUp")));
+    QTest::qWait(300);
+    EXPECT_EQ(drop->squares()->opacity(), 1.0);
+}
