@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class VXImageTemplate;
@@ -119,6 +120,44 @@ public:
 
     bool isTextDocument() const { return textRenderer() != nullptr; }
 
+    // ---- Exports (VXImageWrapperExports.cpp) ----
+    // Each export renders the picture contained in its size, in the rendering
+    // service unless useXPC is false, and writes it atomically. The reply is
+    // told whether every file was written; a render that gave nothing or the
+    // error picture writes nothing and counts as a failure. Replies run on the
+    // render reply thread (inside the call when rendering in process); an
+    // empty reply is not called. A reply without captures must be passed as
+    // ExportReply, or the call is ambiguous with the useXPC form.
+    using ExportReply = std::function<void(bool written)>;
+    void exportPNGToURL(const QUrl &url, const QSizeF &withSize, bool useXPC, ExportReply andReply = {});
+    void exportPNGToURL(const QUrl &url, const QSizeF &withSize, ExportReply andReply);
+    void exportPNGWithoutAlphaChannelToURL(const QUrl &url, const QSizeF &withSize, ExportReply andReply);
+    void exportJPGToURL(const QUrl &url, const QSizeF &withSize, ExportReply andReply);
+    void exportTIFFToURL(const QUrl &url, const QSizeF &withSize, ExportReply andReply);
+    void exportICOToURL(const QUrl &url, ExportReply withReply);
+    void exportFaviconToURL(const QUrl &url, ExportReply reply = {});
+    void exportPNGFaviconToURL(const QUrl &url, const QSizeF &withSize, ExportReply reply = {});
+    // One PNG named name (a plain file name, optionally with one leading "/")
+    // inside the existing folder.
+    void appIconImageWithSize(const QSizeF &size, const QString &name, const QUrl &folderURL,
+                              ExportReply andReply);
+    // The fifteen PNG files of an app-icon set; the folder is created when missing.
+    void createAppIconsetForURL(const QUrl &url, ExportReply withReply);
+    // The ten PNG files of an icon set, then the folder's custom icon; the
+    // folder is created when missing.
+    void createIconSetForURL(const QUrl &url, ExportReply withReply);
+
+    // ---- Custom icon (VXImageWrapperIcon.cpp) ----
+    // Sets the rendered document (or, for an unchanged .icns or file icon,
+    // that icon itself) as the custom icon of the item at url. The reply is
+    // told whether the icon was set; when it was not, the item keeps its
+    // previous icon. With usingXPC false everything happens inside the call.
+    using ApplyReply = std::function<void(bool iconSet)>;
+    void applyImageAsIconToURL(const QUrl &url);
+    void applyImageAsIconToURL(const QUrl &url, bool usingXPC, ApplyReply withReply);
+    // The document's own recursive lock, held while an applied icon is changed.
+    std::recursive_mutex &synchronizedLock() const { return m_synchronizedLock; }
+
 private:
     struct Prepared
     {
@@ -148,4 +187,5 @@ private:
     vx::Appearance m_preferredAppearance = vx::Appearance::Any;
     std::shared_ptr<VXTextRenderer> m_textRenderer;
     QSizeF m_cachedCutOutSize;
+    mutable std::recursive_mutex m_synchronizedLock;  // see synchronizedLock()
 };

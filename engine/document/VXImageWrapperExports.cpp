@@ -1,0 +1,311 @@
+// The document's exports: single pictures, .ico files and icon sets.
+
+#include "engine/document/VXImageWrapper.h"
+
+#include "engine/document/VXImageWrapperExports.h"
+#include "engine/document/VXImageWrapperExportsCheck.h"
+#include "engine/document/VXImageWritePNGWithoutAlpha.h"
+#include "engine/ico/VXICOFamily.h"
+#include "platform/VXResources.h"
+#include "toolkit/VXSaveToFile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+namespace vx {
+
+QString iconSetFileName(int rowSize, bool retina)
+{
+    return retina ? QString::asprintf("/icon_%dx%d@2x.png", rowSize, rowSize)
+                  : QString::asprintf("/icon_%dx%d.png", rowSize, rowSize);
+}
+
+bool writeAppIconsetContents(const QUrl &folderURL)
+{
+    const QString folder = folderURL.isLocalFile() ? folderURL.toLocalFile() : QString();
+    const QString path = folder + QStringLiteral("/Contents.json");
+    const QByteArray data = bundleResourceData(QStringLiteral("Contents"), QStringLiteral("json"));
+    if (data.isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        qWarning("cannot export %s: no such folder or no set description", qPrintable(path));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        qWarning("cannot export %s: %s", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace vx
+
+namespace {
+
+using PictureWriter = bool (*)(const vx::Image &, const QUrl &);
+
+void warnNotExported(const QString &path, const QString &why)
+{
+    qWarning("cannot export %s: %s", qPrintable(path), qPrintable(why));
+}
+
+// The local path of a file to write, when the URL is one and its folder exists.
+QString fileTarget(const QUrl &url, QString *why)
+{
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty()) {
+        *why = QStringLiteral("not a local file");
+        return {};
+    }
+    const QFileInfo info(path);
+    if (!QFileInfo(info.absolutePath()).isDir()) {
+        *why = QStringLiteral("no such folder");
+        return {};
+    }
+    if (info.isDir()) {
+        *why = QStringLiteral("a folder of that name is in the way");
+        return {};
+    }
+    return path;
+}
+
+// The set folder, created with its parents when missing; empty when there is none.
+QString setFolder(const QUrl &url)
+{
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty()) {
+        warnNotExported(url.toString(), QStringLiteral("not a local folder"));
+        return {};
+    }
+    std::error_code error;
+    const std::filesystem::path folder(QFile::encodeName(path).toStdString());
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder)) {
+        warnNotExported(path, error ? QString::fromStdString(error.message())
+                                    : QStringLiteral("not a folder"));
+        return {};
+    }
+    return path;
+}
+
+// A file name that stays inside its folder: one leading "/" is allowed, as in
+// the set tables; nothing else that names another place.
+QString plainFileName(QString name)
+{
+    if (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        return {};
+    return name;
+}
+
+bool isRenderableSize(const QSizeF &size)
+{
+    return size.width() >= 1 && size.height() >= 1;
+}
+
+// Renders the contained picture at size and writes it to path; the reply, if
+// any, learns whether the file was written.
+void renderAndWrite(VXImageWrapper &document, const QString &path, const QSizeF &size, bool useXPC,
+                    PictureWriter writer, bool exportGamma, VXImageWrapper::ExportReply reply)
+{
+    if (!isRenderableSize(size)) {
+        warnNotExported(path, QStringLiteral("empty size"));
+        if (reply)
+            reply(false);
+        return;
+    }
+    // In process the reply runs inside the call, right after the render set isLoaded.
+    VXImageWrapper *const inProcess = useXPC ? nullptr : &document;
+    document.thumbnailContainedInSize(size, [inProcess, path, writer, exportGamma, reply](const vx::Image &image) {
+        const std::optional<bool> loaded = inProcess ? std::optional<bool>(inProcess->isLoaded())
+                                                     : std::nullopt;
+        bool written = false;
+        if (!vx::isUsableRender(image, loaded)) {
+            warnNotExported(path, QStringLiteral("the picture could not be rendered"));
+        } else {
+            written = writer(exportGamma ? vx::withExportGamma(image) : image, QUrl::fromLocalFile(path));
+            if (!written)
+                warnNotExported(path, QStringLiteral("the file could not be written"));
+        }
+        if (reply)
+            reply(written);
+    }, useXPC);
+}
+
+void exportSingleFile(VXImageWrapper &document, const QUrl &url, const QSizeF &size, bool useXPC,
+                      PictureWriter writer, VXImageWrapper::ExportReply reply)
+{
+    QString why;
+    const QString path = fileTarget(url, &why);
+    if (path.isEmpty()) {
+        warnNotExported(url.toString(QUrl::PreferLocalFile), why);
+        if (reply)
+            reply(false);
+        return;
+    }
+    renderAndWrite(document, path, size, useXPC, writer, false, std::move(reply));
+}
+
+void warnICONotSaved(const QString &why)
+{
+    qWarning().noquote() << QStringLiteral("Error while saving ico %1").arg(why);
+}
+
+void exportFamily(const QUrl &url, const std::shared_ptr<VXICOFamily> &family,
+                  const VXImageWrapper::ExportReply &reply)
+{
+    bool written = false;
+    if (!family || family->mIconFamilyData().isEmpty())
+        warnICONotSaved(QStringLiteral("nothing was rendered for %1").arg(url.toLocalFile()));
+    else
+        written = family->writeToURL(url);  // logs its own failure
+    if (reply)
+        reply(written);
+}
+
+using FamilyRequest = void (VXImageWrapper::*)(VXImageWrapper::ICOReply, bool);
+
+void exportICOFamily(VXImageWrapper &document, FamilyRequest request, const QUrl &url,
+                     VXImageWrapper::ExportReply reply)
+{
+    QString why;
+    const QString path = fileTarget(url, &why);
+    if (path.isEmpty()) {
+        warnICONotSaved(url.toString(QUrl::PreferLocalFile) + QStringLiteral(": ") + why);
+        if (reply)
+            reply(false);
+        return;
+    }
+    const QUrl target = QUrl::fromLocalFile(path);
+    (document.*request)([target, reply](const std::shared_ptr<VXICOFamily> &family) {
+        exportFamily(target, family, reply);
+    }, true);
+}
+
+// Counts the files of one set and answers once, after the last.
+class SetProgress
+{
+public:
+    SetProgress(int files, VXImageWrapper::ExportReply reply) : m_files(files), m_reply(std::move(reply)) {}
+
+    void fileDone(bool written)
+    {
+        if (!written)
+            m_failed = true;
+        if (++m_done == m_files && m_reply)
+            m_reply(!m_failed);
+    }
+
+private:
+    const int m_files;
+    const VXImageWrapper::ExportReply m_reply;
+    std::atomic<int> m_done{0};
+    std::atomic<bool> m_failed{false};
+};
+
+} // namespace
+
+void VXImageWrapper::exportPNGToURL(const QUrl &url, const QSizeF &withSize, bool useXPC,
+                                    ExportReply andReply)
+{
+    exportSingleFile(*this, url, withSize, useXPC, &vx::vxWritePNGToFileURL, std::move(andReply));
+}
+
+void VXImageWrapper::exportPNGToURL(const QUrl &url, const QSizeF &withSize, ExportReply andReply)
+{
+    exportSingleFile(*this, url, withSize, true, &vx::vxWritePNGToFileURL, std::move(andReply));
+}
+
+void VXImageWrapper::exportPNGWithoutAlphaChannelToURL(const QUrl &url, const QSizeF &withSize,
+                                                       ExportReply andReply)
+{
+    exportSingleFile(*this, url, withSize, true, &vx::vxWritePNGWithoutAlphaToFileURL,
+                     std::move(andReply));
+}
+
+void VXImageWrapper::exportJPGToURL(const QUrl &url, const QSizeF &withSize, ExportReply andReply)
+{
+    exportSingleFile(*this, url, withSize, true, &vx::vxWriteJPGToFileURL, std::move(andReply));
+}
+
+void VXImageWrapper::exportTIFFToURL(const QUrl &url, const QSizeF &withSize, ExportReply andReply)
+{
+    exportSingleFile(*this, url, withSize, true, &vx::vxWriteTIFFToFileURL, std::move(andReply));
+}
+
+void VXImageWrapper::exportICOToURL(const QUrl &url, ExportReply withReply)
+{
+    exportICOFamily(*this, &VXImageWrapper::icoFamilyWithReply, url, std::move(withReply));
+}
+
+void VXImageWrapper::exportFaviconToURL(const QUrl &url, ExportReply reply)
+{
+    exportICOFamily(*this, &VXImageWrapper::faviconFamilyWithReply, url, std::move(reply));
+}
+
+void VXImageWrapper::exportPNGFaviconToURL(const QUrl &url, const QSizeF &withSize, ExportReply reply)
+{
+    exportSingleFile(*this, url, withSize, true, &vx::vxWritePNGToFileURL, std::move(reply));
+}
+
+void VXImageWrapper::appIconImageWithSize(const QSizeF &size, const QString &name, const QUrl &folderURL,
+                                          ExportReply andReply)
+{
+    const QString folder = folderURL.isLocalFile() ? folderURL.toLocalFile() : QString();
+    const QString fileName = plainFileName(name);
+    QString why;
+    if (fileName.isEmpty())
+        why = QStringLiteral("not a plain file name");
+    else if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        why = QStringLiteral("no such folder");
+    if (!why.isEmpty()) {
+        warnNotExported(folderURL.toString(QUrl::PreferLocalFile) + name, why);
+        if (andReply)
+            andReply(false);
+        return;
+    }
+    renderAndWrite(*this, folder + QLatin1Char('/') + fileName, size, true, &vx::vxWritePNGToFileURL,
+                   true, std::move(andReply));
+}
+
+void VXImageWrapper::createAppIconsetForURL(const QUrl &url, ExportReply withReply)
+{
+    const QString folder = setFolder(url);
+    if (folder.isEmpty()) {
+        if (withReply)
+            withReply(false);
+        return;
+    }
+    auto progress = std::make_shared<SetProgress>(int(vx::kAppIconFiles.size()), std::move(withReply));
+    const QUrl folderURL = QUrl::fromLocalFile(folder);
+    for (const vx::AppIconFile &file : vx::kAppIconFiles)
+        appIconImageWithSize(QSizeF(file.pixels, file.pixels), QString::fromLatin1(file.name), folderURL,
+                             [progress](bool written) { progress->fileDone(written); });
+}
+
+void VXImageWrapper::createIconSetForURL(const QUrl &url, ExportReply withReply)
+{
+    const QString folder = setFolder(url);
+    if (folder.isEmpty()) {
+        if (withReply)
+            withReply(false);
+        return;
+    }
+    auto progress = std::make_shared<SetProgress>(int(vx::kIconSetRows.size()) * 2, std::move(withReply));
+    for (const int row : vx::kIconSetRows) {
+        for (const bool retina : {false, true}) {
+            const int pixels = retina ? row * 2 : row;
+            renderAndWrite(*this, folder + vx::iconSetFileName(row, retina), QSizeF(pixels, pixels), true,
+                           &vx::vxWritePNGToFileURL, true,
+                           [progress](bool written) { progress->fileDone(written); });
+        }
+    }
+    applyImageAsIconToURL(QUrl::fromLocalFile(folder));
+}
