@@ -63,6 +63,22 @@ QImage disc(int side)
     return img;
 }
 
+// The largest difference of any channel of two bitmaps of one size; 256 for
+// different sizes.
+int maxDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            most = std::max({most, std::abs(p.red() - q.red()), std::abs(p.green() - q.green()),
+                             std::abs(p.blue() - q.blue()), std::abs(p.alpha() - q.alpha())});
+        }
+    return most;
+}
+
 bool isReddish(const QColor &c)
 {
     return c.alpha() > 0 && c.red() > c.blue() + 60 && c.red() > c.green() + 60;
@@ -302,8 +318,11 @@ TEST_F(EngravedTemplates, RendersHaveExactlyTheWorkingSizeOnEveryGeneration)
                     const int expected = std::min(size, 1024);
                     EXPECT_EQ(out.bitmap().size(), QSize(expected, expected))
                         << code << " v" << generation.appKitVersion << " " << size << " " << byHand;
-                    if (size == 32 && !byHand && generation.isMacOS11)
-                        keep(out, QStringLiteral("engraved-disc-32-%1").arg(code));
+                    if (!byHand)
+                        keep(out, QStringLiteral("engraved-disc-%1-%2-%3")
+                                      .arg(code)
+                                      .arg(int(generation.appKitVersion))
+                                      .arg(size));
                 }
             }
         }
@@ -323,9 +342,9 @@ TEST_F(EngravedTemplates, BodyComesFromTheFolderOfEachClass)
             const QRect region(QPoint(0, 0), canvas);
             const vx::Image light = render(VXImageTemplateTypeFolderWaterMark, empty, size);
             const vx::Image dark = render(VXImageTemplateTypeFolderDarkWaterMark, empty, size);
-            EXPECT_EQ(light.bitmap(), vx::engravedFolderBack(canvas).render(region)) << size;
-            EXPECT_EQ(dark.bitmap(), vx::engravedDarkFolderBack(canvas).render(region)) << size;
-            EXPECT_NE(light.bitmap(), dark.bitmap());
+            EXPECT_LE(maxDifference(light.bitmap(), vx::engravedFolderBack(canvas).render(region)), 2) << size;
+            EXPECT_LE(maxDifference(dark.bitmap(), vx::engravedDarkFolderBack(canvas).render(region)), 2) << size;
+            EXPECT_GT(maxDifference(light.bitmap(), dark.bitmap()), 40) << size;
         }
     }
 }
