@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include "engine/document/VXImageRepresentations.h"
+#include "engine/document/VXImageWrapper.h"
+#include "engine/templates/VXImageTemplate.h"
+#include "platform/VXCustomIconMetadata.h"
+#include "platform/VXImageReader.h"
+#include "platform/VXSystemGeneration.h"
+#include "platform/VXWorkspace.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMutex>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <optional>
+
+namespace {
+
+// "Original", counting its renders.
+class CountingTemplate : public VXImageTemplate
+{
+public:
+    std::atomic<int> renders{0};
+    vx::Image applyTemplateToImage(const vx::Image &image, QSizeF forSize) override
+    {
+        ++renders;
+        return VXImageTemplate::applyTemplateToImage(image, forSize);
+    }
+};
+
+const QColor kRed(200, 30, 30);
+const QColor kBlue(20, 40, 230);
+
+std::shared_ptr<VXImageWrapper> redDocument()
+{
+    return VXImageWrapper::imageWrapperWithImage(vx::Image(vxtest::solid(200, 200, kRed)));
+}
+
+// The value `gio info` reports for the item's custom icon (the link itself
+// for a symbolic link); empty when there is none.
+QString gioCustomIcon(const QString &path)
+{
+    QProcess gio;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), vxtest::privateHome() + QStringLiteral("/data"));
+    gio.setProcessEnvironment(env);
+    gio.start(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("--nofollow-symlinks"),
+                                      QStringLiteral("-a"), QStringLiteral("metadata::custom-icon"), path});
+    if (!gio.waitForFinished(10000) || gio.exitCode() != 0)
+        return {};
+    const QString prefix = QStringLiteral("metadata::custom-icon: ");
+    for (const QString &line : QString::fromUtf8(gio.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(prefix))
+            return trimmed.mid(prefix.size());
+    }
+    return {};
+}
+
+// Why GIO metadata cannot be checked here; empty when it can.
+QString metadataUnavailableReason()
+{
+    static const QString reason = [] {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return QStringLiteral("no session bus (run under dbus-run-session)");
+        const QString probe = vxtest::makeTempDir() + QStringLiteral("/probe");
+        QFile(probe).open(QIODevice::WriteOnly);
+        const vx::CustomIconMetadataResult result = vx::setCustomIconMetadata(probe, probe);
+        return result.ok() ? QString() : QStringLiteral("no GIO metadata service: ") + result.error;
+    }();
+    return reason;
+}
+
+#define REQUIRE_METADATA()                                  \
+    do {                                                    \
+        const QString why = metadataUnavailableReason();    \
+        if (!why.isEmpty())                                 \
+            GTEST_SKIP() << qPrintable(why);                \
+    } while (0)
+
+// Applies and waits for the reply; nothing when none came.
+std::optional<bool> apply(VXImageWrapper &document, const QString &target, bool usingXPC)
+{
+    QMutex mutex;
+    std::optional<bool> result;
+    std::atomic<int> replies{0};
+    document.applyImageAsIconToURL(QUrl::fromLocalFile(target), usingXPC, [&](bool set) {
+        QMutexLocker lock(&mutex);
+        result = set;
+        ++replies;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (replies == 0 && timer.elapsed() < 30000)
+        QThread::msleep(5);
+    QThread::msleep(100);
+    EXPECT_LE(replies.load(), 1);
+    QMutexLocker lock(&mutex);
+    return result;
+}
+
+QColor centre(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGBA8888).pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool setImmutableFlag(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Read-only for everyone here, root included (immutable flag).
+bool setReadOnlyFolder(const QString &path, bool readOnly)
+{
+    if (!readOnly && geteuid() == 0 && !setImmutableFlag(path, false))
+        return false;
+    if (::chmod(QFile::encodeName(path).constData(), readOnly ? 0555 : 0755) != 0)
+        return false;
+    return !(readOnly && geteuid() == 0) || setImmutableFlag(path, true);
+}
+
+class ApplyIcon : public ::testing::Test
+{
+protected:
+    void SetUp() override { dir = vxtest::makeTempDir(); }
+
+    QString makeFile(const QString &name)
+    {
+        const QString path = dir + QLatin1Char('/') + name;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("some text\n");
+        return path;
+    }
+
+    QString makeFolder(const QString &name)
+    {
+        const QString path = dir + QLatin1Char('/') + name;
+        QDir().mkpath(path);
+        return path;
+    }
+
+    QString dir;
+};
+
+} // namespace
+
+TEST_F(ApplyIcon, RenderedIconReachesFileFolderAndLink)
+{
+    REQUIRE_METADATA();
+    const QString file = makeFile(QStringLiteral("notes.txt"));
+    const QString folder = makeFolder(QStringLiteral("Projects"));
+    const QString linkTarget = makeFile(QStringLiteral("target.txt"));
+    const QString link = dir + QStringLiteral("/alias");
+    ASSERT_TRUE(QFile::link(linkTarget, link));
+
+    const auto doc = redDocument();
+    for (const QString &target : {file, folder, link}) {
+        SCOPED_TRACE(qPrintable(target));
+        EXPECT_EQ(apply(*doc, target, true), std::optional<bool>(true));
+        const QImage icon = vx::iconForFile(target);
+        EXPECT_EQ(icon.size(), QSize(1024, 1024));
+        EXPECT_TRUE(vxtest::near(centre(icon), kRed));
+        EXPECT_FALSE(gioCustomIcon(target).isEmpty());
+    }
+    // The link carries its own icon; the file it points to keeps none.
+    EXPECT_TRUE(gioCustomIcon(linkTarget).isEmpty());
+}
+
+TEST_F(ApplyIcon, InProcessApplicationFinishesInsideTheCall)
+{
+    // A folder takes its icon even without a metadata service.
+    const QString folder = makeFolder(QStringLiteral("Here"));
+    const auto doc = redDocument();
+    std::optional<bool> result;
+    doc->applyImageAsIconToURL(QUrl::fromLocalFile(folder), false, [&](bool set) { result = set; });
+    EXPECT_EQ(result, std::optional<bool>(true));
+    EXPECT_TRUE(vxtest::near(centre(vx::iconForFile(folder)), kRed));
+}
+
+TEST_F(ApplyIcon, UnchangedSourceIconsSkipTheRender)
+{
+    const QString icns = vxtest::fixture(QStringLiteral("multi-size.icns"));
+    const QImage icnsIcon = imageWithBestRepresentation(vx::imageWithContentsOfFile(icns)).bitmap();
+    ASSERT_FALSE(icnsIcon.isNull());
+
+    const QString sourceFolder = makeFolder(QStringLiteral("Source"));
+    ASSERT_TRUE(vx::setIcon(vxtest::solid(256, 256, kBlue), sourceFolder));
+
+    const struct {
+        const char *name;
+        QString source;
+        QImage expected;
+    } cases[] = {
+        {".icns file", icns, icnsIcon},
+        {"folder icon", sourceFolder, vx::iconForFile(sourceFolder)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = VXImageWrapper::imageWrapperWithContentsOfFile(c.source);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(doc->isICNS() || doc->isFile());
+        auto counting = VXImageTemplate::make<CountingTemplate>();
+        doc->setIconTemplate(counting);
+
+        const QString target = makeFolder(QLatin1String(c.name) + QStringLiteral(" target"));
+        EXPECT_EQ(apply(*doc, target, false), std::optional<bool>(true));
+        EXPECT_EQ(counting->renders.load(), 0);
+        const QImage icon = vx::iconForFile(target);
+        EXPECT_EQ(icon.size(), c.expected.size());
+        EXPECT_TRUE(vxtest::near(centre(icon), centre(c.expected)));
+
+        // A cut-out colour makes it a changed picture: the ten renders run.
+        doc->setCutOutColor(QColor(Qt::white));
+        EXPECT_EQ(apply(*doc, target, false), std::optional<bool>(true));
+        EXPECT_EQ(counting->renders.load(), 10);
+        EXPECT_EQ(vx::iconForFile(target).size(), QSize(1024, 1024));
+    }
+}
+
+TEST_F(ApplyIcon, MovedICNSFallsBackToTheLoadedPicture)
+{
+    const QString icns = dir + QStringLiteral("/moving.icns");
+    ASSERT_TRUE(QFile::copy(vxtest::fixture(QStringLiteral("multi-size.icns")), icns));
+    const auto doc = VXImageWrapper::imageWrapperWithContentsOfFile(icns);
+    ASSERT_TRUE(doc && doc->isICNS());
+    ASSERT_TRUE(QFile::remove(icns));
+
+    const QString target = makeFolder(QStringLiteral("Target"));
+    EXPECT_EQ(apply(*doc, target, false), std::optional<bool>(true));
+    const QImage icon = vx::iconForFile(target);
+    EXPECT_EQ(icon.size(), doc->originalImage().bitmap().size());
+}
+
+TEST_F(ApplyIcon, FailedRenderIsNotAppliedAndKeepsThePreviousIcon)
+{
+    const QString folder = makeFolder(QStringLiteral("Keep"));
+    ASSERT_TRUE(vx::setIcon(vxtest::solid(128, 128, kBlue), folder));
+    const QString previousEntry = [&] {
+        QFile f(folder + QStringLiteral("/.directory"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+
+    const auto broken = redDocument();
+    broken->setOriginalImage(vx::Image());  // every render gives the error picture
+    for (const bool usingXPC : {false, true}) {
+        SCOPED_TRACE(usingXPC ? "in the service" : "in process");
+        EXPECT_EQ(apply(*broken, folder, usingXPC), std::optional<bool>(false));
+        EXPECT_TRUE(vxtest::near(centre(vx::iconForFile(folder)), kBlue));
+        QFile f(folder + QStringLiteral("/.directory"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), previousEntry);
+    }
+
+    // A target that is not there gets nothing and says so.
+    EXPECT_EQ(apply(*redDocument(), dir + QStringLiteral("/gone"), false), std::optional<bool>(false));
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("/gone")));
+}
+
+TEST_F(ApplyIcon, ReadOnlyTargetKeepsItsPreviousIcon)
+{
+    const QString folder = makeFolder(QStringLiteral("Locked"));
+    ASSERT_TRUE(vx::setIcon(vxtest::solid(128, 128, kBlue), folder));
+    const QString previousGio = gioCustomIcon(folder);
+    const auto unlock = qScopeGuard([&] { setReadOnlyFolder(folder, false); });
+    if (!setReadOnlyFolder(folder, true))
+        GTEST_SKIP() << "cannot make a folder read-only here";
+
+    EXPECT_EQ(apply(*redDocument(), folder, true), std::optional<bool>(false));
+    EXPECT_TRUE(vxtest::near(centre(vx::iconForFile(folder)), kBlue));
+    EXPECT_EQ(gioCustomIcon(folder), previousGio);
+}
+
+TEST_F(ApplyIcon, OldSystemsGammaCorrectTheLargeRows)
+{
+    const vx::SystemGeneration saved = vx::systemGeneration();
+    const auto restore = qScopeGuard([&] { vx::setSystemGeneration(saved); });
+    const QString current = makeFolder(QStringLiteral("Current"));
+    const QString older = makeFolder(QStringLiteral("Older"));
+    const auto doc = redDocument();
+    ASSERT_EQ(apply(*doc, current, false), std::optional<bool>(true));
+    vx::SystemGeneration old = saved;
+    old.isMacOS1014 = false;
+    vx::setSystemGeneration(old);
+    ASSERT_EQ(apply(*doc, older, false), std::optional<bool>(true));
+
+    // The stored 1024-pixel picture is the 512-point row's 2x render.
+    const QColor now = centre(vx::iconForFile(current));
+    const QColor then = centre(vx::iconForFile(older));
+    EXPECT_LT(then.red(), now.red() - 4);
+    EXPECT_LT(then.green(), now.green() - 4);
+}
