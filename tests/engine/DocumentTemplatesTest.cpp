@@ -177,6 +177,8 @@ TEST(DocumentTemplates, RendersHaveExactlyTheWorkingSize)
                     t->setRotation(20);
                 }
                 const vx::Image out = t->applyTemplateToImage(vx::Image(wide), s.asked);
+                if (!byHand)
+                    keep(out, QStringLiteral("doc-sizes-%1-%2").arg(code).arg(s.asked.width()));
                 EXPECT_EQ(out.bitmap().size(), s.expected) << code << " " << s.asked.width() << " " << byHand;
             }
         }
