@@ -12,6 +12,13 @@
 #include "engine/templates/engraved/VXImageTemplateFolderDarkWaterMark.h"
 #include "engine/templates/engraved/VXImageTemplateFolderWaterMark.h"
 
+// folders
+#include "engine/templates/folders/VXImageTemplateFaviconFolder.h"
+#include "engine/templates/folders/VXImageTemplateFolder.h"
+#include "engine/templates/folders/VXImageTemplateFolderDark.h"
+#include "engine/templates/folders/VXImageTemplateFolderDocuments.h"
+#include "engine/templates/folders/VXImageTemplateFolderFull.h"
+
 namespace vx {
 
 void registerBuiltInTemplateClasses()
@@ -34,6 +41,17 @@ void registerBuiltInTemplateClasses()
     VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFolderDarkWaterMark,
                                                "VXImageTemplateFolderDarkWaterMark",
                                                [] { return std::make_shared<VXImageTemplateFolderDarkWaterMark>(); });
+    // folders
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFolder, "VXImageTemplateFolder",
+                                               [] { return std::make_shared<VXImageTemplateFolder>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFolderDark, "VXImageTemplateFolderDark",
+                                               [] { return std::make_shared<VXImageTemplateFolderDark>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFolderFull, "VXImageTemplateFolderFull",
+                                               [] { return std::make_shared<VXImageTemplateFolderFull>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFolderDocuments, "VXImageTemplateFolderDocuments",
+                                               [] { return std::make_shared<VXImageTemplateFolderDocuments>(); });
+    VXTemplateCatalogue::registerTemplateClass(VXImageTemplateTypeFaviconFolder, "VXImageTemplateFaviconFolder",
+                                               [] { return std::make_shared<VXImageTemplateFaviconFolder>(); });
 }
 
 } // namespace vx
