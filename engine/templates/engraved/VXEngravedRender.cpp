@@ -2,6 +2,7 @@
 
 #include "engine/document/VXCIImageScale.h"
 #include "engine/templates/engraved/VXEngravedFolderParts.h"
+#include "engine/templates/folders/VXFolderParts.h"
 #include "platform/VXResources.h"
 #include "platform/VXSystemGeneration.h"
 
@@ -35,18 +36,9 @@ ci::CIImage textureCoveringPicture(const ci::CIImage &texture, const ci::CIImage
 
 void applyFolderLadder(VXImageTemplate &tmpl, double width)
 {
-    struct Step { double upTo, yBigSur, hBigSur, y, h; };
-    static constexpr Step kSteps[] = {
-        {16, 230, 400, 270, 440},  {32, 260, 400, 270, 440},  {64, 230, 480, 270, 440},
-        {128, 230, 500, 260, 480}, {256, 220, 520, 240, 500}, {512, 230, 510, 240, 500},
-    };
-    const bool bigSur = systemGeneration().isMacOS11;
-    for (const Step &step : kSteps) {
-        if (width <= step.upTo) {
-            tmpl.setDefaultY(bigSur ? step.yBigSur : step.y);
-            tmpl.setDefaultHeight(bigSur ? step.hBigSur : step.h);
-            return;
-        }
+    if (const auto step = folderLadderStep(width, systemGeneration().isMacOS11)) {
+        tmpl.setDefaultY(step->y);
+        tmpl.setDefaultHeight(step->height);
     }
 }
 
