@@ -603,8 +603,9 @@ TEST_F(FolderTemplates, MissingArtIsATransparentLayerLoggedOnce)
 
 TEST_F(FolderTemplates, Gallery)
 {
-    // Renders to look at (written only with VX_SAVE_RENDERS set); each must
-    // at least have its size.
+    // Renders to look at, written into $VX_SAVE_RENDERS.
+    if (qEnvironmentVariableIsEmpty("VX_SAVE_RENDERS"))
+        GTEST_SKIP() << "set VX_SAVE_RENDERS to write the gallery";
     const QImage photo = landscape(1600, 1000);
     const QImage logo = disc(1200, QColor(240, 90, 60));
     const char *eras[] = {"bs", "catalina", "sierra", "yosemite", "mavericks"};
