@@ -1,5 +1,6 @@
 #include "platform/VXResources.h"
 
+#include "platform/VXArtCache.h"
 #include "platform/VXBitmap.h"
 
 #include <QFile>
@@ -52,8 +53,11 @@ QImage bundleArt(const QString &name, const QString &type)
             qWarning("missing template art %s", qPrintable(name));
         return {};
     }
-    QImageReader reader(path);
-    return toEngineFormat(reader.read());
+    // Decoded once per path; later calls share the stored image.
+    return artCache().findOrMake(path, [&path] {
+        QImageReader reader(path);
+        return toEngineFormat(reader.read());
+    });
 }
 
 QByteArray bundleResourceData(const QString &name, const QString &type)

@@ -84,3 +84,70 @@ TEST(CoreImageTint, MonochromeIntensityAndSpecialInputs)
     ASSERT_TRUE(white.isInfinite());
     EXPECT_EQ(*white.color(), QColor(Qt::white));
 }
+
+namespace {
+
+// The tint of one premultiplied pixel worked out in doubles, before rounding.
+std::array<double, 4> exactMonochrome(const std::array<int, 4> &p, const QColor &tint, double intensity)
+{
+    const int a = p[3];
+    if (a == 0)
+        return {double(p[0]), double(p[1]), double(p[2]), 0.0};
+    double rgb[3];
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = std::min(255, (p[size_t(c)] * 255 + a / 2) / a) / 255.0;
+    const double l = 0.2125 * rgb[0] + 0.7154 * rgb[1] + 0.0721 * rgb[2];
+    const double t[3] = {tint.redF(), tint.greenF(), tint.blueF()};
+    std::array<double, 4> out{0, 0, 0, double(a)};
+    for (int c = 0; c < 3; ++c) {
+        const double o = l < 0.5 ? 2 * l * t[c] : 1 - 2 * (1 - l) * (1 - t[c]);
+        out[size_t(c)] = std::clamp(rgb[c] + (o - rgb[c]) * intensity, 0.0, 1.0) * a;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CoreImageTint, MonochromeStaysWithinOneLevelOfTheExactMaths)
+{
+    // Every grey at several alphas, then pseudo-random premultiplied pixels.
+    std::vector<std::array<int, 4>> pixels;
+    for (int a : {255, 254, 200, 128, 37, 1})
+        for (int v = 0; v <= a; ++v)
+            pixels.push_back({v, v, v, a});
+    unsigned seed = 12345;
+    const auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    while (pixels.size() < 60000) {
+        const int a = next(5) == 0 ? 255 : next(256);
+        pixels.push_back({next(a + 1), next(a + 1), next(a + 1), a});
+    }
+    const QImage in = row(pixels);
+
+    for (const QColor tint : {QColor(200, 40, 120), QColor(191, 191, 191), QColor(0, 0, 0), QColor(255, 255, 255)}) {
+        for (double intensity : {1.0, 0.5, 0.0, 0.8, 1.5, -0.3}) {
+            SCOPED_TRACE(testing::Message() << tint.name().toStdString() << " intensity " << intensity);
+            const QImage out = colorMonochrome(CIImage::fromBitmap(in), tint, intensity).renderExtent();
+            ASSERT_EQ(out.width(), in.width());
+            int worst = 0;
+            size_t clearCut = 0, exact = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const std::array<double, 4> want = exactMonochrome(pixels[i], tint, intensity);
+                const std::array<int, 4> got = at(out, int(i));
+                for (size_t c = 0; c < 4; ++c) {
+                    const long rounded = std::lround(want[c]);
+                    worst = std::max(worst, int(std::abs(got[c] - rounded)));
+                    // Values on a half level may go either way; others must match.
+                    if (std::abs(want[c] - std::floor(want[c]) - 0.5) > 1e-6) {
+                        ++clearCut;
+                        exact += got[c] == rounded;
+                    }
+                }
+            }
+            EXPECT_LE(worst, 1);
+            EXPECT_GT(double(exact) / double(clearCut), 0.9999);
+        }
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// A bounded, thread-safe cache of decoded images by key. Images are stored
+// as implicitly shared QImages, so a hit costs no copy and a caller that
+// paints into its copy detaches from the stored one. The least recently
+// used images go first once the byte budget is exceeded.
+
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QString>
+
+#include <list>
+#include <optional>
+
+namespace vx {
+
+class ArtCache
+{
+public:
+    explicit ArtCache(qint64 byteBudget);
+
+    // The image stored under key, now the most recently used; nullopt when absent.
+    std::optional<QImage> find(const QString &key);
+
+    // Stores image under key (replacing what was there) and evicts the least
+    // recently used images until the budget holds. A null image, or one larger
+    // than the whole budget, is not stored.
+    void insert(const QString &key, const QImage &image);
+
+    // The image under key, made by make() on a miss and stored. Two threads
+    // missing the same key at once may both call make().
+    template <typename Make>
+    QImage findOrMake(const QString &key, Make make)
+    {
+        if (std::optional<QImage> hit = find(key))
+            return *hit;
+        QImage image = make();
+        insert(key, image);
+        return image;
+    }
+
+    qint64 bytes() const;
+    qint64 byteBudget() const { return m_budget; }
+    int count() const;
+    void clear();
+
+private:
+    struct Entry
+    {
+        QString key;
+        QImage image;
+        qint64 bytes;
+    };
+    void evictOver(qint64 budget);
+
+    const qint64 m_budget;
+    mutable QMutex m_mutex;
+    std::list<Entry> m_entries;  // most recently used first
+    QHash<QString, std::list<Entry>::iterator> m_index;
+    qint64 m_bytes = 0;
+};
+
+// The process-wide cache of bundle art (96 MiB).
+ArtCache &artCache();
+
+} // namespace vx
