@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "platform/VXCustomIconMetadata.h"
+#include "support/CustomIconSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +31,7 @@ protected:
     void SetUp() override
     {
         EditorWindow::SetUp();
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "no session bus (run under dbus-run-session)";
-        const QString probe = dir + QStringLiteral("/probe");
-        QFile(probe).open(QIODevice::WriteOnly);
-        const vx::CustomIconMetadataResult result = vx::setCustomIconMetadata(probe, probe);
-        if (!result.ok())
-            GTEST_SKIP() << "no GIO metadata service: " << qPrintable(result.error);
+        REQUIRE_METADATA();
     }
 
     // Waits for the end of the apply started by the call.

@@ -7,21 +7,16 @@
 #include "platform/VXImageReader.h"
 #include "platform/VXSystemGeneration.h"
 #include "platform/VXWorkspace.h"
+#include "support/CustomIconSupport.h"
+#include "support/FileSystemSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <optional>
@@ -48,48 +43,6 @@ std::shared_ptr<VXImageWrapper> redDocument()
     return VXImageWrapper::imageWrapperWithImage(vx::Image(vxtest::solid(200, 200, kRed)));
 }
 
-// The value `gio info` reports for the item's custom icon (the link itself
-// for a symbolic link); empty when there is none.
-QString gioCustomIcon(const QString &path)
-{
-    QProcess gio;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), vxtest::privateHome() + QStringLiteral("/data"));
-    gio.setProcessEnvironment(env);
-    gio.start(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("--nofollow-symlinks"),
-                                      QStringLiteral("-a"), QStringLiteral("metadata::custom-icon"), path});
-    if (!gio.waitForFinished(10000) || gio.exitCode() != 0)
-        return {};
-    const QString prefix = QStringLiteral("metadata::custom-icon: ");
-    for (const QString &line : QString::fromUtf8(gio.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(prefix))
-            return trimmed.mid(prefix.size());
-    }
-    return {};
-}
-
-// Why GIO metadata cannot be checked here; empty when it can.
-QString metadataUnavailableReason()
-{
-    static const QString reason = [] {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            return QStringLiteral("no session bus (run under dbus-run-session)");
-        const QString probe = vxtest::makeTempDir() + QStringLiteral("/probe");
-        QFile(probe).open(QIODevice::WriteOnly);
-        const vx::CustomIconMetadataResult result = vx::setCustomIconMetadata(probe, probe);
-        return result.ok() ? QString() : QStringLiteral("no GIO metadata service: ") + result.error;
-    }();
-    return reason;
-}
-
-#define REQUIRE_METADATA()                                  \
-    do {                                                    \
-        const QString why = metadataUnavailableReason();    \
-        if (!why.isEmpty())                                 \
-            GTEST_SKIP() << qPrintable(why);                \
-    } while (0)
-
 // Applies and waits for the reply; nothing when none came.
 std::optional<bool> apply(VXImageWrapper &document, const QString &target, bool usingXPC)
 {
@@ -114,29 +67,6 @@ std::optional<bool> apply(VXImageWrapper &document, const QString &target, bool 
 QColor centre(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_RGBA8888).pixelColor(image.width() / 2, image.height() / 2);
-}
-
-bool setImmutableFlag(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Read-only for everyone here, root included (immutable flag).
-bool setReadOnlyFolder(const QString &path, bool readOnly)
-{
-    if (!readOnly && geteuid() == 0 && !setImmutableFlag(path, false))
-        return false;
-    if (::chmod(QFile::encodeName(path).constData(), readOnly ? 0555 : 0755) != 0)
-        return false;
-    return !(readOnly && geteuid() == 0) || setImmutableFlag(path, true);
 }
 
 class ApplyIcon : public ::testing::Test
@@ -181,10 +111,10 @@ TEST_F(ApplyIcon, RenderedIconReachesFileFolderAndLink)
         const QImage icon = vx::iconForFile(target);
         EXPECT_EQ(icon.size(), QSize(1024, 1024));
         EXPECT_TRUE(vxtest::near(centre(icon), kRed));
-        EXPECT_FALSE(gioCustomIcon(target).isEmpty());
+        EXPECT_FALSE(vxtest::gioCustomIcon(target).isEmpty());
     }
     // The link carries its own icon; the file it points to keeps none.
-    EXPECT_TRUE(gioCustomIcon(linkTarget).isEmpty());
+    EXPECT_TRUE(vxtest::gioCustomIcon(linkTarget).isEmpty());
 }
 
 TEST_F(ApplyIcon, InProcessApplicationFinishesInsideTheCall)
@@ -281,14 +211,14 @@ TEST_F(ApplyIcon, ReadOnlyTargetKeepsItsPreviousIcon)
 {
     const QString folder = makeFolder(QStringLiteral("Locked"));
     ASSERT_TRUE(vx::setIcon(vxtest::solid(128, 128, kBlue), folder));
-    const QString previousGio = gioCustomIcon(folder);
-    const auto unlock = qScopeGuard([&] { setReadOnlyFolder(folder, false); });
-    if (!setReadOnlyFolder(folder, true))
+    const QString previousGio = vxtest::gioCustomIcon(folder);
+    const auto unlock = qScopeGuard([&] { vxtest::setReadOnly(folder, false); });
+    if (!vxtest::setReadOnly(folder, true))
         GTEST_SKIP() << "cannot make a folder read-only here";
 
     EXPECT_EQ(apply(*redDocument(), folder, true), std::optional<bool>(false));
     EXPECT_TRUE(vxtest::near(centre(vx::iconForFile(folder)), kBlue));
-    EXPECT_EQ(gioCustomIcon(folder), previousGio);
+    EXPECT_EQ(vxtest::gioCustomIcon(folder), previousGio);
 }
 
 TEST_F(ApplyIcon, OldSystemsGammaCorrectTheLargeRows)

@@ -3,6 +3,7 @@
 #include "engine/document/VXImageWrapper.h"
 #include "engine/document/VXImageWrapperExports.h"
 #include "platform/VXSystemGeneration.h"
+#include "support/FileSystemSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -17,12 +18,6 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QThread>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -111,38 +106,9 @@ ReadBack readBack(const QString &path)
     return out;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList pngFilesIn(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden, QDir::Name);
-}
-
-// Read-only for everyone here, root included (immutable flag).
-bool setImmutableFlag(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool setReadOnlyFolder(const QString &path, bool readOnly)
-{
-    if (!readOnly && geteuid() == 0 && !setImmutableFlag(path, false))
-        return false;
-    if (::chmod(QFile::encodeName(path).constData(), readOnly ? 0555 : 0755) != 0)
-        return false;
-    return !(readOnly && geteuid() == 0) || setImmutableFlag(path, true);
 }
 
 class Export : public ::testing::Test
@@ -155,7 +121,7 @@ protected:
     {
         const QString folder = dir + QStringLiteral("/locked");
         QDir().mkpath(folder);
-        if (!setReadOnlyFolder(folder, true))
+        if (!vxtest::setReadOnly(folder, true))
             return {};
         m_locked << folder;
         return folder;
@@ -164,7 +130,7 @@ protected:
     void TearDown() override
     {
         for (const QString &folder : m_locked)
-            setReadOnlyFolder(folder, false);
+            vxtest::setReadOnly(folder, false);
     }
 
     QString dir;
@@ -331,7 +297,7 @@ TEST_F(Export, AppIconSetMatchesItsContentsJSON)
 
     ASSERT_TRUE(vx::writeAppIconsetContents(fileURL(folder)));
     QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(readAll(folder + QStringLiteral("/Contents.json")), &error);
+    const QJsonDocument json = QJsonDocument::fromJson(vxtest::readAll(folder + QStringLiteral("/Contents.json")), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << qPrintable(error.errorString());
     QSet<QString> named;
     for (const QJsonValue &value : json.object().value(QStringLiteral("images")).toArray()) {
@@ -435,7 +401,7 @@ TEST_F(Export, FailuresAreReportedAndWriteNothingOutside)
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/escape.png")));
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/empty.png")));
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
-    EXPECT_EQ(readAll(dir + QStringLiteral("/plain.txt")), QByteArray("keep me\n"));
+    EXPECT_EQ(vxtest::readAll(dir + QStringLiteral("/plain.txt")), QByteArray("keep me\n"));
 }
 
 TEST_F(Export, UnwritableFolderIsReportedForEveryExport)
@@ -494,7 +460,7 @@ TEST_F(Export, FailedRenderKeepsTheExistingFile)
         Replies replies;
         c.call(fileURL(path), replies.reply());
         EXPECT_EQ(replies.await(1), std::vector<bool>{false});
-        EXPECT_EQ(readAll(path), previous);
+        EXPECT_EQ(vxtest::readAll(path), previous);
     }
 
     // A set whose renders fail answers once, with failure, and holds no picture.

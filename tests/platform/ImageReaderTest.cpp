@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/VXImageReader.h"
+#include "support/FileSystemSupport.h"
 #include "support/TestSupport.h"
 
 #include <QColorSpace>
@@ -36,12 +37,6 @@ private:
     }
     QtMessageHandler m_previous = nullptr;
 };
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Left half opaque red, right half blue (half transparent where the format
 // keeps alpha).
@@ -101,7 +96,7 @@ TEST(ImageReader, BadDataGivesANullImageAndOneLogLine)
     for (const char *name : {"empty.png", "not-an-image.png", "truncated.png", "truncated.jpg",
                              "truncated.tiff", "huge-header.png", "zero-size.png"}) {
         ReaderLog log;
-        const QByteArray bytes = fileBytes(vxtest::fixture(QString::fromLatin1(name)));
+        const QByteArray bytes = vxtest::readAll(vxtest::fixture(QString::fromLatin1(name)));
         EXPECT_TRUE(vx::imageWithData(bytes).isNull()) << name;
         EXPECT_EQ(log.lines().size(), 1) << name;
     }
@@ -149,7 +144,7 @@ TEST(ImageReader, IconContainersGiveEverySizeAsARepresentation)
     for (const Case &c : cases) {
         const QString path = vxtest::fixture(QString::fromLatin1(c.name));
         for (const vx::Image &image : {vx::imageWithContentsOfFile(path),
-                                       vx::imageWithData(fileBytes(path))}) {
+                                       vx::imageWithData(vxtest::readAll(path))}) {
             ASSERT_FALSE(image.isNull()) << c.name;
             EXPECT_EQ(repWidths(image), c.widths) << c.name;
             const int largest = c.widths.last();

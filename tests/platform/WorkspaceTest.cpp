@@ -3,6 +3,8 @@
 #include "platform/VXCustomIconMetadata.h"
 #include "platform/VXCustomIconStore.h"
 #include "platform/VXWorkspace.h"
+#include "support/CustomIconSupport.h"
+#include "support/FileSystemSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -11,44 +13,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QString kAdwaita = QStringLiteral("/usr/share/icons/Adwaita/512x512");
+using vxtest::gioCustomIcon;
+using vxtest::readAll;
+using vxtest::setReadOnly;
 
-// The value `gio info` reports for the item's custom icon (the link itself
-// for a symbolic link); empty when there is none.
-QString gioCustomIcon(const QString &path)
-{
-    QProcess gio;
-    // The metadata database of this test process, whatever a test did to the
-    // environment since.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), vxtest::privateHome() + QStringLiteral("/data"));
-    gio.setProcessEnvironment(env);
-    gio.start(QStringLiteral("gio"), {QStringLiteral("info"), QStringLiteral("--nofollow-symlinks"),
-                                      QStringLiteral("-a"), QStringLiteral("metadata::custom-icon"), path});
-    if (!gio.waitForFinished(10000) || gio.exitCode() != 0)
-        return {};
-    const QString prefix = QStringLiteral("metadata::custom-icon: ");
-    for (const QString &line : QString::fromUtf8(gio.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(prefix))
-            return trimmed.mid(prefix.size());
-    }
-    return {};
-}
+const QString kAdwaita = QStringLiteral("/usr/share/icons/Adwaita/512x512");
 
 // "Icon=" of a folder's .directory as a KDE file manager reads it: the key in
 // the [Desktop Entry] group, read line by line.
@@ -66,12 +46,6 @@ QString kdeIcon(const QString &folder)
             return QString::fromUtf8(line.mid(5));
     }
     return {};
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &data)
@@ -134,31 +108,6 @@ qint64 modificationTime(const QString &path)
     return st.st_mtim.tv_sec;
 }
 
-// Makes the item unwritable, also for root (immutable flag); false when that
-// is not possible here.
-bool setImmutableFlag(const QString &path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool setReadOnly(const QString &path, bool readOnly)
-{
-    const mode_t mode = QFileInfo(path).isDir() ? 0555 : 0444;
-    if (!readOnly && geteuid() == 0 && !setImmutableFlag(path, false))
-        return false;
-    if (::chmod(QFile::encodeName(path).constData(), readOnly ? mode : mode | 0200) != 0)
-        return false;
-    return !(readOnly && geteuid() == 0) || setImmutableFlag(path, true);
-}
-
 class KDirNotifyListener : public QObject
 {
     Q_OBJECT
@@ -176,21 +125,6 @@ protected:
         dir = vxtest::makeTempDir();
         red = vxtest::solid(64, 64, QColor(220, 20, 20));
         blue = vxtest::solid(32, 32, QColor(20, 40, 230));
-    }
-
-    // Whether the gvfs metadata service answers on a session bus here.
-    static QString metadataUnavailableReason()
-    {
-        static const QString reason = [] {
-            if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-                return QStringLiteral("no session bus (run under dbus-run-session)");
-            const QString probe = vxtest::makeTempDir() + QStringLiteral("/probe");
-            QFile(probe).open(QIODevice::WriteOnly);
-            const vx::CustomIconMetadataResult result = vx::setCustomIconMetadata(probe, probe);
-            return result.ok() ? QString()
-                               : QStringLiteral("no GIO metadata service: ") + result.error;
-        }();
-        return reason;
     }
 
     QString makeFile(const QString &name, const QByteArray &data = "some text\n")
@@ -213,13 +147,6 @@ protected:
     QImage red;
     QImage blue;
 };
-
-#define REQUIRE_METADATA()                                          \
-    do {                                                            \
-        const QString why = metadataUnavailableReason();            \
-        if (!why.isEmpty())                                         \
-            GTEST_SKIP() << qPrintable(why);                        \
-    } while (0)
 
 TEST_F(Workspace, FileIconIsStoredAndReadBackByGioAndIconForFile)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/VXBitmap.h"
 #include "platform/VXImage.h"
+#include "support/FileSystemSupport.h"
 #include "support/TestSupport.h"
 #include "toolkit/VXSaveToFile.h"
 
@@ -25,12 +26,6 @@ vx::Image halfTransparent()
         for (int x = 0; x < 20; ++x)
             img.setPixelColor(x, y, Qt::red);
     return vx::Image(img);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeText(const QString &path, const QByteArray &text)
@@ -136,14 +131,14 @@ TEST(SaveToFile, FailedWriteLeavesTheOldFileIntact)
         const FileSizeLimit limit(4096);
         EXPECT_FALSE(vx::vxWritePNGToFileURL(vx::Image(noise), QUrl::fromLocalFile(path)));
     }
-    EXPECT_EQ(readAll(path), QByteArray("OLD CONTENTS"));
+    EXPECT_EQ(vxtest::readAll(path), QByteArray("OLD CONTENTS"));
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("icon.png")});
 
     // Nothing to encode, or no encoder: the file is not touched either.
     EXPECT_FALSE(vx::vxWritePNGToFileURL(vx::Image(), QUrl::fromLocalFile(path)));
     EXPECT_FALSE(vx::vxWriteImageFormat(halfTransparent(), BitmapImageFileType::GIF, QUrl::fromLocalFile(path)));
     EXPECT_FALSE(vx::vxWriteImageFormat(halfTransparent(), BitmapImageFileType(42), QUrl::fromLocalFile(path)));
-    EXPECT_EQ(readAll(path), QByteArray("OLD CONTENTS"));
+    EXPECT_EQ(vxtest::readAll(path), QByteArray("OLD CONTENTS"));
 }
 
 TEST(SaveToFile, UnwritableTargetsFail)
