@@ -7,9 +7,9 @@
 #include "engine/templates/documents/VXTemplateRenderSteps.h"
 #include "platform/VXBlendModes.h"
 #include "platform/VXResources.h"
+#include "support/TemplateTestSupport.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QPainter>
 
 #include <functional>
@@ -20,27 +20,6 @@ const int kDocumentCodes[] = {VXImageTemplateTypeDoc, VXImageTemplateTypeDocIcon
                               VXImageTemplateTypeDocBigSur, VXImageTemplateTypeDocIconBigSur,
                               VXImageTemplateTypeArchive};
 
-std::shared_ptr<VXImageTemplate> make(int code)
-{
-    auto t = VXImageTemplate::templateWithName(code);
-    EXPECT_TRUE(t) << code;
-    return t;
-}
-
-void keep(const vx::Image &image, const QString &name)
-{
-    const QByteArray dir = qgetenv("VX_SAVE_RENDERS");
-    if (dir.isEmpty() || image.isNull())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    image.bitmap().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QLatin1String(".png"));
-}
-
-QColor at(const vx::Image &image, int x, int y)
-{
-    return vxtest::pixelYUp(image.bitmap(), x, y);
-}
-
 // A picture with a transparent frame around an opaque square.
 QImage framed(int side, const QColor &color)
 {
@@ -48,15 +27,6 @@ QImage framed(int side, const QColor &color)
     QPainter p(&img);
     p.fillRect(side / 4, side / 4, side / 2, side / 2, color);
     return img;
-}
-
-vx::Image render(int code, const QImage &picture, int size, bool transparent = false,
-                 const vx::Color &colour = std::nullopt)
-{
-    auto t = make(code);
-    t->setImageHaveTransparentPixels(transparent);
-    t->setBackgroundColor(colour);
-    return t->applyTemplateToImage(vx::Image(picture), QSizeF(size, size));
 }
 
 } // namespace
@@ -72,7 +42,7 @@ TEST(DocumentTemplates, DefaultsOfEveryClass)
         {VXImageTemplateTypeArchive, "VXImageTemplateArchive", {150, 60, 725, 950}, 1, Qt::white, "Archive"},
     };
     for (const Row &row : rows) {
-        auto t = make(row.code);
+        auto t = vxtest::templateNamed(row.code);
         ASSERT_TRUE(t);
         EXPECT_STREQ(t->className(), row.className);
         EXPECT_EQ(t->type(), row.code);
@@ -109,14 +79,14 @@ TEST(DocumentTemplates, SizeLaddersSetTheRectangleOfEachRender)
         {VXImageTemplateTypeDocIconBigSur, 16, {256, 240, 512, 512}},
     };
     for (const Row &row : rows) {
-        auto t = make(row.code);
+        auto t = vxtest::templateNamed(row.code);
         t->setDefaultRect(QRectF(1, 2, 3, 4));  // a render starts from its own defaults
         t->applyTemplateToImage(vx::Image(vxtest::solid(40, 40, Qt::red)), QSizeF(row.size, row.size));
         EXPECT_EQ(t->defaultRect(), row.rect) << row.code << " at " << row.size;
     }
 
     // The Archive's text geometry is replaced by the ladder of its render.
-    auto archive = make(VXImageTemplateTypeArchive);
+    auto archive = vxtest::templateNamed(VXImageTemplateTypeArchive);
     archive->setDefaultValuesForText();
     EXPECT_EQ(archive->defaultRect(), QRectF(180, 60, 665, 400));
     EXPECT_EQ(archive->resizeType(), 2);
@@ -167,7 +137,7 @@ TEST(DocumentTemplates, RendersHaveExactlyTheWorkingSize)
     for (const int code : kDocumentCodes) {
         for (const Size &s : sizes) {
             for (const bool byHand : {false, true}) {
-                auto t = make(code);
+                auto t = vxtest::templateNamed(code);
                 t->setBackgroundColor(QColor(Qt::blue));
                 if (byHand) {  // overflows the canvas
                     t->setImageCover(false);
@@ -178,11 +148,11 @@ TEST(DocumentTemplates, RendersHaveExactlyTheWorkingSize)
                 }
                 const vx::Image out = t->applyTemplateToImage(vx::Image(wide), s.asked);
                 if (!byHand)
-                    keep(out, QStringLiteral("doc-sizes-%1-%2").arg(code).arg(s.asked.width()));
+                    vxtest::keepRender(out, QStringLiteral("doc-sizes-%1-%2").arg(code).arg(s.asked.width()));
                 EXPECT_EQ(out.bitmap().size(), s.expected) << code << " " << s.asked.width() << " " << byHand;
             }
         }
-        auto t = make(code);
+        auto t = vxtest::templateNamed(code);
         EXPECT_TRUE(t->applyTemplateToImage(vx::Image(), QSizeF(64, 64)).isNull());
         EXPECT_TRUE(t->applyTemplateToImage(vx::Image(wide), QSizeF(0, 64)).isNull());
     }
@@ -190,45 +160,45 @@ TEST(DocumentTemplates, RendersHaveExactlyTheWorkingSize)
 
 TEST(DocumentTemplates, CentredPictureSitsOnAWhitePageUnderTheFold)
 {
-    const vx::Image out = render(VXImageTemplateTypeDocIcon, vxtest::solid(200, 200, Qt::red), 1024);
-    keep(out, QStringLiteral("doc-icon-1024"));
-    EXPECT_TRUE(vxtest::near(at(out, 527, 502), Qt::red));          // rect centre
-    EXPECT_TRUE(vxtest::near(at(out, 200, 100), Qt::white, 16));     // page below the picture
-    EXPECT_EQ(at(out, 60, 500).alpha(), 0);                          // left of the page
-    EXPECT_EQ(at(out, 1000, 1010).alpha(), 0);                       // beyond the cut corner
-    EXPECT_LT(at(out, 870, 860).lightness(), 250);                   // the fold is drawn over the page
+    const vx::Image out = vxtest::renderTemplate(VXImageTemplateTypeDocIcon, vxtest::solid(200, 200, Qt::red), 1024);
+    vxtest::keepRender(out, QStringLiteral("doc-icon-1024"));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, 527, 502), Qt::red));          // rect centre
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, 200, 100), Qt::white, 16));     // page below the picture
+    EXPECT_EQ(vxtest::pixelYUp(out, 60, 500).alpha(), 0);                          // left of the page
+    EXPECT_EQ(vxtest::pixelYUp(out, 1000, 1010).alpha(), 0);                       // beyond the cut corner
+    EXPECT_LT(vxtest::pixelYUp(out, 870, 860).lightness(), 250);                   // the fold is drawn over the page
 
     // A picked colour replaces the white page.
-    const vx::Image blue = render(VXImageTemplateTypeDocIcon, vxtest::solid(200, 200, Qt::red), 1024,
+    const vx::Image blue = vxtest::renderTemplate(VXImageTemplateTypeDocIcon, vxtest::solid(200, 200, Qt::red), 1024,
                                   false, QColor(Qt::blue));
-    EXPECT_TRUE(vxtest::near(at(blue, 200, 100), Qt::blue, 4));
-    EXPECT_TRUE(vxtest::near(at(blue, 527, 502), Qt::red));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(blue, 200, 100), Qt::blue, 4));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(blue, 527, 502), Qt::red));
 }
 
 TEST(DocumentTemplates, FullPageShowsThePageOnlyBehindTransparentPictures)
 {
     // Opaque picture, automatic placement: the picture in the page's shape, no page.
-    const vx::Image opaque = render(VXImageTemplateTypeDoc, vxtest::solid(300, 400, Qt::red), 1024);
-    keep(opaque, QStringLiteral("doc-opaque-1024"));
-    EXPECT_TRUE(vxtest::near(at(opaque, 512, 500), Qt::red));
-    EXPECT_TRUE(vxtest::near(at(opaque, 200, 40), Qt::red));
-    EXPECT_EQ(at(opaque, 100, 500).alpha(), 0);   // outside the page
-    EXPECT_EQ(at(opaque, 512, 8).alpha(), 0);     // below the page: no page shadow
+    const vx::Image opaque = vxtest::renderTemplate(VXImageTemplateTypeDoc, vxtest::solid(300, 400, Qt::red), 1024);
+    vxtest::keepRender(opaque, QStringLiteral("doc-opaque-1024"));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(opaque, 512, 500), Qt::red));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(opaque, 200, 40), Qt::red));
+    EXPECT_EQ(vxtest::pixelYUp(opaque, 100, 500).alpha(), 0);   // outside the page
+    EXPECT_EQ(vxtest::pixelYUp(opaque, 512, 8).alpha(), 0);     // below the page: no page shadow
 
     const QColor green(0, 160, 0);
     // Transparent picture: a page of the colour goes under it; at 64 the page
     // art with its shadow, above 64 a plain page in the page's silhouette.
-    const vx::Image small = render(VXImageTemplateTypeDoc, framed(128, Qt::red), 64, true, green);
-    const vx::Image large = render(VXImageTemplateTypeDoc, framed(256, Qt::red), 128, true, green);
-    keep(small, QStringLiteral("doc-framed-64"));
-    keep(large, QStringLiteral("doc-framed-128"));
-    EXPECT_TRUE(vxtest::near(at(small, 20, 10), green, 4));
-    EXPECT_TRUE(vxtest::near(at(large, 40, 20), green, 4));
-    EXPECT_TRUE(vxtest::near(at(large, 64, 64), Qt::red));
-    EXPECT_GT(at(small, 32, 1).alpha(), 0);   // the page art's shadow
-    EXPECT_EQ(at(large, 64, 1).alpha(), 0);   // the plain page has none
-    const vx::Image smallOpaque = render(VXImageTemplateTypeDoc, vxtest::solid(128, 128, Qt::red), 64);
-    EXPECT_EQ(at(smallOpaque, 32, 1).alpha(), 0);
+    const vx::Image small = vxtest::renderTemplate(VXImageTemplateTypeDoc, framed(128, Qt::red), 64, true, green);
+    const vx::Image large = vxtest::renderTemplate(VXImageTemplateTypeDoc, framed(256, Qt::red), 128, true, green);
+    vxtest::keepRender(small, QStringLiteral("doc-framed-64"));
+    vxtest::keepRender(large, QStringLiteral("doc-framed-128"));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(small, 20, 10), green, 4));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(large, 40, 20), green, 4));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(large, 64, 64), Qt::red));
+    EXPECT_GT(vxtest::pixelYUp(small, 32, 1).alpha(), 0);   // the page art's shadow
+    EXPECT_EQ(vxtest::pixelYUp(large, 64, 1).alpha(), 0);   // the plain page has none
+    const vx::Image smallOpaque = vxtest::renderTemplate(VXImageTemplateTypeDoc, vxtest::solid(128, 128, Qt::red), 64);
+    EXPECT_EQ(vxtest::pixelYUp(smallOpaque, 32, 1).alpha(), 0);
 }
 
 TEST(DocumentTemplates, MacOS11PagesDrawThePictureInPlusDarker)
@@ -236,7 +206,7 @@ TEST(DocumentTemplates, MacOS11PagesDrawThePictureInPlusDarker)
     // 16 pixels, mid-grey square fitted into (4, 4, 8, 8): the output is the
     // grey cut by the page silhouette, plus-darkened onto the page art.
     const QColor grey(128, 128, 128);
-    const vx::Image out = render(VXImageTemplateTypeDocIconBigSur, vxtest::solid(32, 32, grey), 16);
+    const vx::Image out = vxtest::renderTemplate(VXImageTemplateTypeDocIconBigSur, vxtest::solid(32, 32, grey), 16);
     const QImage page = vx::bundleArt(QStringLiteral("doc_back_16_bs"));
     const QImage mask = vx::bundleArt(QStringLiteral("doc_mask_16_bs"));
     QImage layer = vxtest::solid(16, 16, Qt::transparent);
@@ -250,42 +220,42 @@ TEST(DocumentTemplates, MacOS11PagesDrawThePictureInPlusDarker)
     ASSERT_EQ(out.bitmap().size(), expected.size());
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            EXPECT_TRUE(vxtest::near(at(out, x, y), vxtest::pixelYUp(expected, x, y), 2)) << x << "," << y;
+            EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, x, y), vxtest::pixelYUp(expected, x, y), 2)) << x << "," << y;
 
     // On the full page the fold's shading shows through the picture.
-    const vx::Image full = render(VXImageTemplateTypeDocBigSur, vxtest::solid(400, 400, grey), 1024);
-    keep(full, QStringLiteral("doc-bigsur-grey-1024"));
-    const int centre = at(full, 500, 500).red();
+    const vx::Image full = vxtest::renderTemplate(VXImageTemplateTypeDocBigSur, vxtest::solid(400, 400, grey), 1024);
+    vxtest::keepRender(full, QStringLiteral("doc-bigsur-grey-1024"));
+    const int centre = vxtest::pixelYUp(full, 500, 500).red();
     EXPECT_NEAR(centre, 128, 12);
-    EXPECT_LT(at(full, 760, 880).red(), centre - 12);  // on the folded corner
-    EXPECT_EQ(at(full, 80, 500).alpha(), 0);
+    EXPECT_LT(vxtest::pixelYUp(full, 760, 880).red(), centre - 12);  // on the folded corner
+    EXPECT_EQ(vxtest::pixelYUp(full, 80, 500).alpha(), 0);
 }
 
 TEST(DocumentTemplates, MacOS11PagesFillOnlyAPickedColour)
 {
     const QImage picture = framed(256, Qt::red);
     for (const int code : {VXImageTemplateTypeDocBigSur, VXImageTemplateTypeDocIconBigSur}) {
-        const vx::Image plain = render(code, picture, 1024, true);
-        EXPECT_GT(at(plain, 512, 150).lightness(), 235) << code;  // page art, no fill
-        const vx::Image blue = render(code, picture, 1024, true, QColor(0, 0, 255));
-        keep(blue, QStringLiteral("doc-bigsur-blue-%1").arg(code));
-        const QColor c = at(blue, 512, 150);
+        const vx::Image plain = vxtest::renderTemplate(code, picture, 1024, true);
+        EXPECT_GT(vxtest::pixelYUp(plain, 512, 150).lightness(), 235) << code;  // page art, no fill
+        const vx::Image blue = vxtest::renderTemplate(code, picture, 1024, true, QColor(0, 0, 255));
+        vxtest::keepRender(blue, QStringLiteral("doc-bigsur-blue-%1").arg(code));
+        const QColor c = vxtest::pixelYUp(blue, 512, 150);
         EXPECT_LT(c.red(), 20) << code;
         EXPECT_GT(c.blue(), 200) << code;
-        EXPECT_EQ(at(blue, 60, 500).alpha(), 0) << code;  // the fill stays on the page
+        EXPECT_EQ(vxtest::pixelYUp(blue, 60, 500).alpha(), 0) << code;  // the fill stays on the page
     }
 }
 
 TEST(DocumentTemplates, ArchiveIgnoresTheBackgroundColour)
 {
     for (const int size : {16, 128, 512}) {
-        const vx::Image plain = render(VXImageTemplateTypeArchive, framed(2 * size, Qt::red), size, true);
-        const vx::Image blue = render(VXImageTemplateTypeArchive, framed(2 * size, Qt::red), size, true,
+        const vx::Image plain = vxtest::renderTemplate(VXImageTemplateTypeArchive, framed(2 * size, Qt::red), size, true);
+        const vx::Image blue = vxtest::renderTemplate(VXImageTemplateTypeArchive, framed(2 * size, Qt::red), size, true,
                                       QColor(Qt::blue));
         EXPECT_EQ(plain.bitmap(), blue.bitmap()) << size;
         if (size == 512)
-            keep(plain, QStringLiteral("archive-512"));
-        EXPECT_TRUE(vxtest::near(at(plain, size / 2, size * 4 / 10), Qt::red, 8)) << size;
+            vxtest::keepRender(plain, QStringLiteral("archive-512"));
+        EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(plain, size / 2, size * 4 / 10), Qt::red, 8)) << size;
     }
 }
 

@@ -7,21 +7,15 @@
 #include "engine/templates/engraved/VXImageTemplateFolderWaterMark.h"
 #include "platform/VXResources.h"
 #include "platform/VXSystemGeneration.h"
+#include "support/TemplateTestSupport.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPainter>
 
 namespace {
 
-constexpr vx::SystemGeneration kBigSur{2299, true, true};
-constexpr vx::SystemGeneration kCatalina{1894, true, false};
-constexpr vx::SystemGeneration kOther{1348, false, false};
-constexpr vx::SystemGeneration kSierra{1504, false, false};
-constexpr vx::SystemGeneration kElCapitan{1404, false, false};
-constexpr vx::SystemGeneration kYosemite{1343, false, false};
-constexpr vx::SystemGeneration kMavericks{1265, false, false};
+using namespace vxtest::generations;
 
 // Sets the generation for one test and restores the newest afterwards.
 class EngravedTemplates : public ::testing::Test
@@ -29,39 +23,6 @@ class EngravedTemplates : public ::testing::Test
 protected:
     void TearDown() override { vx::setSystemGeneration(kBigSur); }
 };
-
-std::shared_ptr<VXImageTemplate> make(int code)
-{
-    auto t = VXImageTemplate::templateWithName(code);
-    EXPECT_TRUE(t) << code;
-    return t;
-}
-
-void keep(const vx::Image &image, const QString &name)
-{
-    const QByteArray dir = qgetenv("VX_SAVE_RENDERS");
-    if (dir.isEmpty() || image.isNull())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    image.bitmap().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QLatin1String(".png"));
-}
-
-QColor at(const vx::Image &image, int x, int y)
-{
-    return vxtest::pixelYUp(image.bitmap(), x, y);
-}
-
-// A red disc on transparency.
-QImage disc(int side)
-{
-    QImage img = vxtest::solid(side, side, Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::red);
-    p.drawEllipse(QRectF(0, 0, side, side));
-    return img;
-}
 
 // The largest difference of any channel of two bitmaps of one size; 256 for
 // different sizes.
@@ -86,10 +47,7 @@ bool isReddish(const QColor &c)
 
 vx::Image render(int code, const QImage &picture, int size, const vx::Color &colour = std::nullopt)
 {
-    auto t = make(code);
-    t->setImageHaveTransparentPixels(true);
-    t->setBackgroundColor(colour);
-    return t->applyTemplateToImage(vx::Image(picture), QSizeF(size, size));
+    return vxtest::renderTemplate(code, picture, size, true, colour);
 }
 
 const QColor kTestBody(150, 150, 150);
@@ -104,7 +62,7 @@ struct Engraved
 Engraved engraveOnTestFolder(int code, const QImage &picture, int size, const vx::Color &colour = std::nullopt,
                              const QString &texture = {})
 {
-    auto t = make(code);
+    auto t = vxtest::templateNamed(code);
     t->setImageHaveTransparentPixels(true);
     t->setBackgroundColor(colour);
     vx::EngravingRecipe recipe = code == VXImageTemplateTypeFolderWaterMark
@@ -143,10 +101,10 @@ TEST_F(EngravedTemplates, DefaultsAndLaddersByGeneration)
     };
     for (const Row &row : rows) {
         vx::setSystemGeneration(row.generation);
-        auto t = make(row.code);
+        auto t = vxtest::templateNamed(row.code);
         EXPECT_EQ(t->resizeType(), 2);
         EXPECT_EQ(t->defaultRotation(), 0);
-        t->applyTemplateToImage(vx::Image(disc(64)), QSizeF(row.size, row.size));
+        t->applyTemplateToImage(vx::Image(vxtest::disc(64)), QSizeF(row.size, row.size));
         EXPECT_EQ(t->defaultRect(), row.rect)
             << row.code << " v" << row.generation.appKitVersion << " at " << row.size;
     }
@@ -158,7 +116,7 @@ TEST_F(EngravedTemplates, TextureAndColoursByGeneration)
     const Row rows[] = {
         {kMavericks, "watermark_mask_mv.png", "watermark_mask_dark.png", qRgb(84, 133, 166), 255, qRgb(171, 201, 222)},
         {kYosemite, "watermark_mask_ys.png", "watermark_mask_dark.png", qRgb(79, 183, 219), 255, qRgb(135, 209, 250)},
-        {kOther, "watermark_mask.png", "watermark_mask_dark.png", qRgb(79, 183, 219), 255, qRgb(170, 230, 253)},
+        {kBetween, "watermark_mask.png", "watermark_mask_dark.png", qRgb(79, 183, 219), 255, qRgb(170, 230, 253)},
         {kElCapitan, "watermark_mask_el.png", "watermark_mask_dark.png", qRgb(79, 183, 219), 255, qRgb(170, 230, 253)},
         {kSierra, "watermark_mask.png", "watermark_mask_dark.png", qRgb(56, 163, 247), 255, qRgb(170, 230, 253)},
         {kCatalina, "watermark_mask.png", "watermark_mask_dark.png", qRgb(0, 0, 0), 51, qRgb(170, 230, 253)},
@@ -209,12 +167,12 @@ TEST_F(EngravedTemplates, SilhouetteStartsAtAlpha201AndEmptyInputsAreSafe)
     const vx::ci::CIImage tiny = vx::ci::scaled(square, 0.01);
     EXPECT_NO_FATAL_FAILURE(VXImageTemplateFolderWaterMark::imageWithOuterGlow(tiny, 4));
     for (const int code : {VXImageTemplateTypeFolderWaterMark, VXImageTemplateTypeFolderDarkWaterMark}) {
-        auto t = make(code);
+        auto t = vxtest::templateNamed(code);
         t->setImageCover(false);
         t->setZoom(1e-6);
         t->setHorizzontalOffSet(100);
         t->setVerticalOffset(100);
-        EXPECT_EQ(t->applyTemplateToImage(vx::Image(disc(64)), QSizeF(64, 64)).bitmap().size(), QSize(64, 64));
+        EXPECT_EQ(t->applyTemplateToImage(vx::Image(vxtest::disc(64)), QSizeF(64, 64)).bitmap().size(), QSize(64, 64));
     }
 }
 
@@ -222,19 +180,19 @@ TEST_F(EngravedTemplates, SilhouetteIsFilledWithTheTextureInsideTheFolder)
 {
     for (const int code : {VXImageTemplateTypeFolderWaterMark, VXImageTemplateTypeFolderDarkWaterMark}) {
         const Engraved e = engraveOnTestFolder(code, vxtest::solid(400, 400, Qt::red), 1024);
-        keep(e.out, QStringLiteral("engraved-square-%1").arg(code));
+        vxtest::keepRender(e.out, QStringLiteral("engraved-square-%1").arg(code));
         ASSERT_EQ(e.out.bitmap().size(), QSize(1024, 1024));
         const QRectF &r = e.rect;
         // The whole rectangle is texture (a blue or dark grey, never red).
         for (int y = int(r.top()) + 2; y < int(r.bottom()) - 2; y += 7)
             for (int x = int(r.left()) + 2; x < int(r.right()) - 2; x += 7) {
-                const QColor c = at(e.out, x, y);
+                const QColor c = vxtest::pixelYUp(e.out, x, y);
                 ASSERT_EQ(c.alpha(), 255);
                 ASSERT_FALSE(isReddish(c)) << code << " at " << x << "," << y;
                 ASSERT_GE(c.blue(), c.red()) << code << " at " << x << "," << y;
             }
         // Outside the silhouette and its glow the folder is untouched.
-        EXPECT_EQ(at(e.out, 5, 1000).rgb(), kTestBody.rgb());
+        EXPECT_EQ(vxtest::pixelYUp(e.out, 5, 1000).rgb(), kTestBody.rgb());
     }
 }
 
@@ -251,27 +209,27 @@ TEST_F(EngravedTemplates, ShadingOnlyWithoutAPickedColour)
     const int s = 4;  // macOS 11 at 1024: the silhouette sits s pixels above its rectangle
 
     const Engraved shaded = engraveOnTestFolder(code, picture, 1024);
-    keep(shaded.out, QStringLiteral("engraved-shaded"));
+    vxtest::keepRender(shaded.out, QStringLiteral("engraved-shaded"));
     const QRectF r = shaded.rect;
     const int cx = int(r.center().x()), cy = int(r.center().y());
     const int squareTop = int(r.top() + r.height() * 0.75), squareBottom = int(r.top() + r.height() * 0.25);
     // Upper inner edge darker than the middle; the glow lights the folder below.
-    EXPECT_LT(at(shaded.out, cx, squareTop + s - 2).lightness(), at(shaded.out, cx, cy + s).lightness() - 8);
-    EXPECT_NEAR(at(shaded.out, cx, squareBottom + s + 2).lightness(), at(shaded.out, cx, cy + s).lightness(), 4);
-    const QColor glow = at(shaded.out, cx, squareBottom + 1);
+    EXPECT_LT(vxtest::pixelYUp(shaded.out, cx, squareTop + s - 2).lightness(), vxtest::pixelYUp(shaded.out, cx, cy + s).lightness() - 8);
+    EXPECT_NEAR(vxtest::pixelYUp(shaded.out, cx, squareBottom + s + 2).lightness(), vxtest::pixelYUp(shaded.out, cx, cy + s).lightness(), 4);
+    const QColor glow = vxtest::pixelYUp(shaded.out, cx, squareBottom + 1);
     EXPECT_GT(glow.blue(), kTestBody.blue() + 40);
-    EXPECT_EQ(at(shaded.out, cx, squareBottom - 12).rgb(), kTestBody.rgb());
+    EXPECT_EQ(vxtest::pixelYUp(shaded.out, cx, squareBottom - 12).rgb(), kTestBody.rgb());
 
     const QColor red(200, 40, 40);
     const Engraved tinted = engraveOnTestFolder(code, picture, 1024, red);
-    keep(tinted.out, QStringLiteral("engraved-tinted"));
-    const QColor tintedTop = at(tinted.out, cx, squareTop - 2), tintedMiddle = at(tinted.out, cx, cy);
+    vxtest::keepRender(tinted.out, QStringLiteral("engraved-tinted"));
+    const QColor tintedTop = vxtest::pixelYUp(tinted.out, cx, squareTop - 2), tintedMiddle = vxtest::pixelYUp(tinted.out, cx, cy);
     EXPECT_NEAR(tintedTop.lightness(), tintedMiddle.lightness(), 6);  // no inner shadow
     EXPECT_GT(tintedMiddle.red(), tintedMiddle.blue() + 40);          // the texture takes the colour
     // Neither shift nor glow: just below the square is the tinted folder.
-    const QColor outside = at(tinted.out, cx, squareBottom - 2);
+    const QColor outside = vxtest::pixelYUp(tinted.out, cx, squareBottom - 2);
     EXPECT_GT(outside.red(), outside.blue() + 40);
-    EXPECT_TRUE(vxtest::near(outside, at(tinted.out, 5, 1000), 1));
+    EXPECT_TRUE(vxtest::near(outside, vxtest::pixelYUp(tinted.out, 5, 1000), 1));
 }
 
 TEST_F(EngravedTemplates, TextureCoversPicturesLargerThanItself)
@@ -286,11 +244,11 @@ TEST_F(EngravedTemplates, TextureCoversPicturesLargerThanItself)
 
     // A picture prepared larger than the texture still shows no colour of its own.
     const Engraved e = engraveOnTestFolder(VXImageTemplateTypeFolderWaterMark, vxtest::solid(4096, 1024, Qt::red), 1024);
-    keep(e.out, QStringLiteral("engraved-wide"));
+    vxtest::keepRender(e.out, QStringLiteral("engraved-wide"));
     int textured = 0;
     for (int y = 0; y < 1024; y += 5)
         for (int x = 0; x < 1024; x += 5) {
-            const QColor c = at(e.out, x, y);
+            const QColor c = vxtest::pixelYUp(e.out, x, y);
             ASSERT_FALSE(isReddish(c)) << x << "," << y;
             textured += c.rgb() != kTestBody.rgb();
         }
@@ -299,13 +257,13 @@ TEST_F(EngravedTemplates, TextureCoversPicturesLargerThanItself)
 
 TEST_F(EngravedTemplates, RendersHaveExactlyTheWorkingSizeOnEveryGeneration)
 {
-    const QImage picture = disc(300);
+    const QImage picture = vxtest::disc(300);
     for (const vx::SystemGeneration &generation : {kBigSur, kSierra}) {
         vx::setSystemGeneration(generation);
         for (const int code : {VXImageTemplateTypeFolderWaterMark, VXImageTemplateTypeFolderDarkWaterMark}) {
             for (const int size : {1024, 128, 32, 16, 2048}) {
                 for (const bool byHand : {false, true}) {
-                    auto t = make(code);
+                    auto t = vxtest::templateNamed(code);
                     t->setImageHaveTransparentPixels(true);
                     if (byHand) {  // overflows the canvas; the glow reaches below it
                         t->setImageCover(false);
@@ -319,7 +277,7 @@ TEST_F(EngravedTemplates, RendersHaveExactlyTheWorkingSizeOnEveryGeneration)
                     EXPECT_EQ(out.bitmap().size(), QSize(expected, expected))
                         << code << " v" << generation.appKitVersion << " " << size << " " << byHand;
                     if (!byHand)
-                        keep(out, QStringLiteral("engraved-disc-%1-%2-%3")
+                        vxtest::keepRender(out, QStringLiteral("engraved-disc-%1-%2-%3")
                                       .arg(code)
                                       .arg(int(generation.appKitVersion))
                                       .arg(size));
@@ -351,7 +309,7 @@ TEST_F(EngravedTemplates, BodyComesFromTheFolderOfEachClass)
 
 TEST_F(EngravedTemplates, MissingTextureLeavesTheFolderAlone)
 {
-    const Engraved e = engraveOnTestFolder(VXImageTemplateTypeFolderWaterMark, disc(256), 128, std::nullopt,
+    const Engraved e = engraveOnTestFolder(VXImageTemplateTypeFolderWaterMark, vxtest::disc(256), 128, std::nullopt,
                                            QStringLiteral("no_such_engraving.png"));
     ASSERT_EQ(e.out.bitmap().size(), QSize(128, 128));
     EXPECT_EQ(e.out.bitmap(), vxtest::solid(128, 128, kTestBody));

@@ -12,21 +12,15 @@
 #include "platform/VXCoreImage.h"
 #include "platform/VXResources.h"
 #include "platform/VXSystemGeneration.h"
+#include "support/TemplateTestSupport.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 
 namespace {
 
-constexpr vx::SystemGeneration kBigSur{2299, true, true};
-constexpr vx::SystemGeneration kCatalina{1894, true, false};
-constexpr vx::SystemGeneration kBetween{1348, false, false};
-constexpr vx::SystemGeneration kSierra{1504, false, false};
-constexpr vx::SystemGeneration kElCapitan{1404, false, false};
-constexpr vx::SystemGeneration kYosemite{1343, false, false};
-constexpr vx::SystemGeneration kMavericks{1265, false, false};
+using namespace vxtest::generations;
 
 const vx::SystemGeneration kEveryGeneration[] = {kBigSur, kCatalina, kBetween, kSierra,
                                                  kElCapitan, kYosemite, kMavericks};
@@ -40,28 +34,6 @@ class FolderTemplates : public ::testing::Test
 protected:
     void TearDown() override { vx::setSystemGeneration(kBigSur); }
 };
-
-std::shared_ptr<VXImageTemplate> make(int code)
-{
-    auto t = VXImageTemplate::templateWithName(code);
-    EXPECT_TRUE(t) << code;
-    return t;
-}
-
-// Writes a render into $VX_SAVE_RENDERS, when set, to look at.
-void keep(const vx::Image &image, const QString &name)
-{
-    const QByteArray dir = qgetenv("VX_SAVE_RENDERS");
-    if (dir.isEmpty() || image.isNull())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    image.bitmap().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QLatin1String(".png"));
-}
-
-QColor at(const vx::Image &image, int x, int y)
-{
-    return vxtest::pixelYUp(image.bitmap(), x, y);
-}
 
 // A red disc on transparency.
 QImage disc(int side, const QColor &colour = Qt::red)
@@ -117,7 +89,7 @@ TEST_F(FolderTemplates, CodesMakeTheirClassesWithTheirNames)
                         {34, "VXImageTemplateFolderDocuments", "Folder (Docs)"},
                         {20, "VXImageTemplateFaviconFolder", "Favicon Folder"}};
     for (const Row &row : rows) {
-        auto t = make(row.code);
+        auto t = vxtest::templateNamed(row.code);
         ASSERT_TRUE(t);
         EXPECT_STREQ(t->className(), row.className);
         EXPECT_EQ(t->type(), row.code);
@@ -151,7 +123,7 @@ TEST_F(FolderTemplates, DefaultsByGeneration)
     };
     for (const Row &row : rows) {
         vx::setSystemGeneration(row.generation);
-        auto t = make(row.code);
+        auto t = vxtest::templateNamed(row.code);
         const std::string what = std::to_string(row.code) + " @" + std::to_string(int(row.generation.appKitVersion));
         expectRect(*t, row.rect, what.c_str());
         EXPECT_EQ(t->resizeType(), row.resize) << what;
@@ -173,7 +145,7 @@ TEST_F(FolderTemplates, SizeLaddersByGeneration)
         for (const Row *row = rows; row != end; ++row) {
             vx::setSystemGeneration(row->generation);
             for (const int code : {7, 39}) {
-                auto t = make(code);
+                auto t = vxtest::templateNamed(code);
                 t->setDefaultX(1);  // the ladder starts again from the defaults
                 if (code == 7)
                     std::static_pointer_cast<VXImageTemplateFolder>(t)->setDefaultValuesWithSize(row->width);
@@ -188,17 +160,17 @@ TEST_F(FolderTemplates, SizeLaddersByGeneration)
     // Up to AppKit 1504 the Folder keeps whatever it has; the dark folder
     // runs its ladder there too.
     vx::setSystemGeneration(kSierra);
-    auto folder = std::static_pointer_cast<VXImageTemplateFolder>(make(7));
+    auto folder = std::static_pointer_cast<VXImageTemplateFolder>(vxtest::templateNamed(7));
     folder->setDefaultY(7);
     folder->setDefaultValuesWithSize(16);
     EXPECT_EQ(folder->defaultY(), 7);
-    auto dark = std::static_pointer_cast<VXImageTemplateFolderDark>(make(39));
+    auto dark = std::static_pointer_cast<VXImageTemplateFolderDark>(vxtest::templateNamed(39));
     dark->setDefaultValuesWithSize(16);
     expectRect(*dark, {125, 270, 776, 440}, "dark on 1504");
 
     // A render leaves the defaults of its working width behind.
     vx::setSystemGeneration(kBigSur);
-    auto rendered = make(7);
+    auto rendered = vxtest::templateNamed(7);
     ASSERT_FALSE(rendered->applyTemplateToImage(vx::Image(disc(64)), QSizeF(32, 32)).isNull());
     expectRect(*rendered, {125, 260, 776, 400}, "after a 32 render");
 }
@@ -346,14 +318,14 @@ TEST_F(FolderTemplates, MonochromeTintShowsThePickedColour)
 
 TEST_F(FolderTemplates, FolderTakesThePickedColourButNotTheDefaultOne)
 {
-    auto t = make(7);
+    auto t = vxtest::templateNamed(7);
     t->setDefaultBackgroundColor(QColor(Qt::green));  // never used by folders
     const vx::Image plain = t->applyTemplateToImage(vx::Image(disc(512)), QSizeF(256, 256));
-    const QColor body = at(plain, 40, 40);
+    const QColor body = vxtest::pixelYUp(plain, 40, 40);
     EXPECT_GT(body.blue(), body.red() + 60) << "untinted folder is blue";
     t->setBackgroundColor(QColor(Qt::red));
     const vx::Image tinted = t->applyTemplateToImage(vx::Image(disc(512)), QSizeF(256, 256));
-    const QColor redBody = at(tinted, 40, 40);
+    const QColor redBody = vxtest::pixelYUp(tinted, 40, 40);
     EXPECT_GT(redBody.red(), redBody.green() + 100);
     EXPECT_GT(redBody.red(), redBody.blue() + 100);
 }
@@ -370,7 +342,7 @@ TEST_F(FolderTemplates, RendersHaveExactlyTheWorkingSizeOnEveryGeneration)
         for (const int code : kFolderCodes) {
             for (const Size &s : sizes) {
                 for (const bool byHand : {false, true}) {
-                    auto t = make(code);
+                    auto t = vxtest::templateNamed(code);
                     t->setBackgroundColor(QColor(Qt::blue));
                     t->setImageHaveTransparentPixels(byHand);
                     if (byHand) {  // overflows the canvas
@@ -385,7 +357,7 @@ TEST_F(FolderTemplates, RendersHaveExactlyTheWorkingSizeOnEveryGeneration)
                         << code << " " << s.asked.width() << " " << byHand;
                 }
             }
-            auto t = make(code);
+            auto t = vxtest::templateNamed(code);
             EXPECT_TRUE(t->applyTemplateToImage(vx::Image(), QSizeF(64, 64)).isNull());
             EXPECT_TRUE(t->applyTemplateToImage(vx::Image(wide), QSizeF(0, 64)).isNull());
         }
@@ -396,7 +368,7 @@ TEST_F(FolderTemplates, DocumentConformsALargeRequestToItsSize)
 {
     auto doc = VXImageWrapper::imageWrapperWithImage(vx::Image(landscape(600, 400)));
     ASSERT_TRUE(doc);
-    doc->setIconTemplate(make(7));
+    doc->setIconTemplate(vxtest::templateNamed(7));
     EXPECT_EQ(doc->previewForSize(QSizeF(2048, 2048)).bitmap().size(), QSize(2048, 2048));
     EXPECT_EQ(doc->previewForSize(QSizeF(16, 16)).bitmap().size(), QSize(16, 16));
 }
@@ -407,7 +379,7 @@ TEST_F(FolderTemplates, HandPlacedPictureIsCutToTheFolderShape)
     // shows exactly where the mask is white.
     for (const int code : {7, 39}) {
         for (const int side : {1024, 128, 32}) {
-            auto t = make(code);
+            auto t = vxtest::templateNamed(code);
             t->setImageCover(false);
             t->setHorizzontalOffSet(-300);
             t->setVerticalOffset(-300);
@@ -438,18 +410,18 @@ TEST_F(FolderTemplates, OpaqueAutomaticPictureStandsAsItsRectangle)
 {
     // An opaque picture fitted into the rectangle shows its own pixels there;
     // a transparent one shows the folder through it.
-    auto t = make(7);
+    auto t = vxtest::templateNamed(7);
     const vx::Image opaque = t->applyTemplateToImage(vx::Image(vxtest::solid(800, 400, Qt::red)), QSizeF(1024, 1024));
-    keep(opaque, QStringLiteral("folder-opaque"));
-    const QColor centre = at(opaque, 512, 500);
+    vxtest::keepRender(opaque, QStringLiteral("folder-opaque"));
+    const QColor centre = vxtest::pixelYUp(opaque, 512, 500);
     EXPECT_GT(centre.red(), 200);
     EXPECT_LT(centre.green(), 80);
 
-    auto u = make(7);
+    auto u = vxtest::templateNamed(7);
     u->setImageHaveTransparentPixels(true);
     const vx::Image logo = u->applyTemplateToImage(vx::Image(disc(800)), QSizeF(1024, 1024));
-    keep(logo, QStringLiteral("folder-logo"));
-    const QColor middle = at(logo, 512, 500), corner = at(logo, 140, 250);
+    vxtest::keepRender(logo, QStringLiteral("folder-logo"));
+    const QColor middle = vxtest::pixelYUp(logo, 512, 500), corner = vxtest::pixelYUp(logo, 140, 250);
     EXPECT_GT(middle.red(), 200);
     EXPECT_GT(corner.blue(), corner.red() + 60) << "the folder shows outside the disc";
 }
@@ -468,7 +440,7 @@ TEST_F(FolderTemplates, BigSurLowersHandPlacedPicturesAtPixelArtSizes)
     // In a render: the red band's lower edge, placed at 400 on the canvas.
     for (const auto &[generation, lowered] : {std::pair{kBigSur, 14}, std::pair{kCatalina, 0}}) {
         vx::setSystemGeneration(generation);
-        auto t = make(7);
+        auto t = vxtest::templateNamed(7);
         t->setImageCover(false);
         t->setHorizzontalOffSet(300);
         t->setVerticalOffset(400);
@@ -476,8 +448,8 @@ TEST_F(FolderTemplates, BigSurLowersHandPlacedPicturesAtPixelArtSizes)
         const QImage band = vxtest::solid(400, 200, Qt::red);
         const vx::Image out = t->applyTemplateToImage(vx::Image(band), QSizeF(512, 512));
         const int expected = 200 - lowered;  // 400 at 512 is 200
-        EXPECT_GT(at(out, 250, expected).red(), 200) << lowered;
-        EXPECT_LT(at(out, 250, expected - 1).red(), 150) << lowered;
+        EXPECT_GT(vxtest::pixelYUp(out, 250, expected).red(), 200) << lowered;
+        EXPECT_LT(vxtest::pixelYUp(out, 250, expected - 1).red(), 150) << lowered;
     }
 }
 
@@ -485,11 +457,11 @@ TEST_F(FolderTemplates, TopHighlightOnlyFrom128Up)
 {
     const QColor grey(128, 128, 128);
     for (const int side : {16, 32, 64, 128, 256}) {
-        auto t = make(7);
+        auto t = vxtest::templateNamed(7);
         const vx::Image out = t->applyTemplateToImage(vx::Image(vxtest::solid(1600, 1000, grey)), QSizeF(side, side));
         const QRectF rect = VXImageTemplate::convertRect(t->defaultRect(), QSizeF(side, side));
         // just inside the top of the picture, where the gloss is strongest
-        const QColor px = at(out, side / 2, int(rect.y() + rect.height()) - 1 - side / 64);
+        const QColor px = vxtest::pixelYUp(out, side / 2, int(rect.y() + rect.height()) - 1 - side / 64);
         if (side <= 64)
             EXPECT_TRUE(vxtest::near(px, grey, 2)) << side << " " << px.name().toStdString();
         else
@@ -502,13 +474,13 @@ TEST_F(FolderTemplates, FullFolderBodyAndShadowByGeneration)
     const QImage red = vxtest::solid(1000, 1000, Qt::red);
     // Below the folder's bottom edge (y-down 880..920 on the 1024 canvas).
     const auto belowBody = [](const vx::Image &out, int side) {
-        return at(out, side / 2, side - 1 - int(side * 905 / 1024.0)).alpha();
+        return vxtest::pixelYUp(out, side / 2, side - 1 - int(side * 905 / 1024.0)).alpha();
     };
     // The tab's corner region right of the tab, above the back plate.
-    const auto outside = [](const vx::Image &out, int side) { return at(out, side - 4, side - 4).alpha(); };
+    const auto outside = [](const vx::Image &out, int side) { return vxtest::pixelYUp(out, side - 4, side - 4).alpha(); };
 
     vx::setSystemGeneration(kCatalina);
-    auto before = make(15);
+    auto before = vxtest::templateNamed(15);
     const vx::Image bare = before->applyTemplateToImage(vx::Image(red), QSizeF(512, 512));
     EXPECT_EQ(belowBody(bare, 512), 0) << "no body, no shadow before macOS 11";
     EXPECT_EQ(outside(bare, 512), 0);
@@ -519,12 +491,12 @@ TEST_F(FolderTemplates, FullFolderBodyAndShadowByGeneration)
     vx::setSystemGeneration(kBigSur);
     for (const auto &[side, shadowed] : {std::pair{1024, true}, std::pair{512, true}, std::pair{256, true},
                                          std::pair{128, true}, std::pair{64, false}, std::pair{32, false}}) {
-        auto t = make(15);
+        auto t = vxtest::templateNamed(15);
         const vx::Image out = t->applyTemplateToImage(vx::Image(red), QSizeF(side, side));
-        keep(out, QStringLiteral("full-%1").arg(side));
+        vxtest::keepRender(out, QStringLiteral("full-%1").arg(side));
         EXPECT_EQ(belowBody(out, side) > 0, shadowed) << side;
         // the picture fills the shape: its middle is the picture's red
-        const QColor middle = at(out, side / 2, side / 2);
+        const QColor middle = vxtest::pixelYUp(out, side / 2, side / 2);
         EXPECT_GT(middle.red(), 200) << side;
         EXPECT_LT(middle.green(), 60) << side;
     }
@@ -532,22 +504,22 @@ TEST_F(FolderTemplates, FullFolderBodyAndShadowByGeneration)
 
 TEST_F(FolderTemplates, DocumentsOverlayStandsOverThePicture)
 {
-    auto t = make(34);
+    auto t = vxtest::templateNamed(34);
     const vx::Image out = t->applyTemplateToImage(vx::Image(vxtest::solid(1000, 1000, Qt::red)), QSizeF(1024, 1024));
-    keep(out, QStringLiteral("docs-red"));
-    const QColor paper = at(out, 512, 1024 - 1 - 200);  // in the pocket
+    vxtest::keepRender(out, QStringLiteral("docs-red"));
+    const QColor paper = vxtest::pixelYUp(out, 512, 1024 - 1 - 200);  // in the pocket
     EXPECT_GT(paper.green(), 180) << "paper over the picture";
-    const QColor front = at(out, 512, 400);
+    const QColor front = vxtest::pixelYUp(out, 512, 400);
     EXPECT_GT(front.red(), 200);
     EXPECT_LT(front.green(), 60);
-    EXPECT_EQ(at(out, 1020, 1020).alpha(), 0);
+    EXPECT_EQ(vxtest::pixelYUp(out, 1020, 1020).alpha(), 0);
 
     // A transparent picture lets the folder body show.
-    auto u = make(34);
+    auto u = vxtest::templateNamed(34);
     u->setImageHaveTransparentPixels(true);
     const vx::Image logo = u->applyTemplateToImage(vx::Image(disc(1000)), QSizeF(1024, 1024));
-    keep(logo, QStringLiteral("docs-logo"));
-    EXPECT_EQ(at(logo, 80, 200).alpha(), 255);
+    vxtest::keepRender(logo, QStringLiteral("docs-logo"));
+    EXPECT_EQ(vxtest::pixelYUp(logo, 80, 200).alpha(), 255);
 }
 
 TEST_F(FolderTemplates, FaviconCoversItsTileAndIgnoresThePlacement)
@@ -560,14 +532,14 @@ TEST_F(FolderTemplates, FaviconCoversItsTileAndIgnoresThePlacement)
         p.fillRect(0, 0, 200, 400, Qt::green);
         p.fillRect(600, 0, 200, 400, Qt::blue);
     }
-    auto t = make(20);
+    auto t = vxtest::templateNamed(20);
     const vx::Image plain = t->applyTemplateToImage(vx::Image(wide), QSizeF(1024, 1024));
-    keep(plain, QStringLiteral("favicon"));
+    vxtest::keepRender(plain, QStringLiteral("favicon"));
     for (const auto &[x, y] : {std::pair{160, 409}, std::pair{310, 409}, std::pair{160, 559}, std::pair{310, 559},
                                std::pair{235, 484}})
-        EXPECT_TRUE(vxtest::near(at(plain, x, y), Qt::red, 6)) << x << "," << y;
-    EXPECT_FALSE(vxtest::near(at(plain, 150, 484), Qt::red, 60));
-    EXPECT_FALSE(vxtest::near(at(plain, 320, 484), Qt::red, 60));
+        EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(plain, x, y), Qt::red, 6)) << x << "," << y;
+    EXPECT_FALSE(vxtest::near(vxtest::pixelYUp(plain, 150, 484), Qt::red, 60));
+    EXPECT_FALSE(vxtest::near(vxtest::pixelYUp(plain, 320, 484), Qt::red, 60));
 
     t->setZoom(3);
     t->setRotation(45);
@@ -615,14 +587,14 @@ TEST_F(FolderTemplates, Gallery)
         for (const int code : kFolderCodes) {
             for (const int side : {1024, 256, 32, 16}) {
                 for (const bool transparent : {false, true}) {
-                    auto t = make(code);
+                    auto t = vxtest::templateNamed(code);
                     t->setImageHaveTransparentPixels(transparent);
                     if (transparent && code != 39)
                         t->setBackgroundColor(QColor(200, 60, 160));
                     const vx::Image out = t->applyTemplateToImage(vx::Image(transparent ? logo : photo),
                                                                   QSizeF(side, side));
                     ASSERT_EQ(out.bitmap().size(), QSize(side, side));
-                    keep(out, QStringLiteral("g-%1-%2-%3-%4").arg(QLatin1String(eras[e])).arg(code).arg(side)
+                    vxtest::keepRender(out, QStringLiteral("g-%1-%2-%3-%4").arg(QLatin1String(eras[e])).arg(code).arg(side)
                                   .arg(transparent ? QStringLiteral("logo") : QStringLiteral("photo")));
                 }
             }

@@ -5,11 +5,11 @@
 #include "engine/document/VXImageGreyMonocrome.h"
 #include "engine/document/VXImageWritePNGWithoutAlpha.h"
 #include "platform/VXCoreImage.h"
+#include "support/TemplateTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 
 #include <cmath>
 #include <limits>
@@ -17,18 +17,6 @@
 using vx::ci::CIImage;
 
 namespace {
-
-// Opaque red disc on transparent corners.
-QImage disc(int side, const QColor &color = Qt::red)
-{
-    QImage img = vxtest::solid(side, side, Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    p.drawEllipse(QRectF(0, 0, side, side));
-    return img;
-}
 
 // A picture whose only representation keeps the given bitmap's own format.
 vx::Image withRawRep(const QImage &bitmap)
@@ -48,7 +36,7 @@ TEST(CIImageScale, ConversionsKeepThePixelExtent)
     EXPECT_TRUE(vx::toNSImage(CIImage()).isNull());
     EXPECT_TRUE(vx::imageWithNSImage(vx::Image()).isNull());
 
-    vx::Image picture(disc(30));
+    vx::Image picture(vxtest::disc(30));
     picture.setSize(QSizeF(15, 15));  // a 2x bitmap: the extent is in pixels
     const CIImage ci = vx::imageWithNSImage(picture);
     EXPECT_EQ(ci.extent(), QRectF(0, 0, 30, 30));
@@ -106,14 +94,14 @@ TEST(ImageDropShadow, MarginGoesRightAndDownWithThePictureTopLeft)
 
 TEST(ImageWritePNGWithoutAlpha, TransparentCornersBecomeBlackWhateverTheSource)
 {
-    QImage deep = disc(40).convertToFormat(QImage::Format_RGBA64);
+    QImage deep = vxtest::disc(40).convertToFormat(QImage::Format_RGBA64);
     QImage grey(40, 40, QImage::Format_Grayscale16);
     grey.fill(QColor(200, 200, 200));
     const struct { const char *name; vx::Image image; QColor centre; QColor corner; } cases[] = {
-        {"engine", vx::Image(disc(40)), Qt::red, Qt::black},
+        {"engine", vx::Image(vxtest::disc(40)), Qt::red, Qt::black},
         {"rgba64", withRawRep(deep), Qt::red, Qt::black},
         {"grey16", withRawRep(grey), QColor(200, 200, 200), QColor(200, 200, 200)},
-        {"rgb888", withRawRep(disc(40).convertToFormat(QImage::Format_RGB888)), Qt::red, Qt::black},
+        {"rgb888", withRawRep(vxtest::disc(40).convertToFormat(QImage::Format_RGB888)), Qt::red, Qt::black},
     };
     const QString dir = vxtest::makeTempDir();
     for (const auto &c : cases) {
@@ -139,8 +127,8 @@ TEST(ImageWritePNGWithoutAlpha, FailureLeavesTheTargetAndReportsFalse)
     existing.close();
 
     EXPECT_FALSE(vx::vxWritePNGWithoutAlphaToFileURL(vx::Image(), QUrl::fromLocalFile(path)));
-    EXPECT_FALSE(vx::vxWritePNGWithoutAlphaToFileURL(vx::Image(disc(8)), QUrl(QStringLiteral("https://example.org/x.png"))));
-    EXPECT_FALSE(vx::vxWritePNGWithoutAlphaToFileURL(vx::Image(disc(8)),
+    EXPECT_FALSE(vx::vxWritePNGWithoutAlphaToFileURL(vx::Image(vxtest::disc(8)), QUrl(QStringLiteral("https://example.org/x.png"))));
+    EXPECT_FALSE(vx::vxWritePNGWithoutAlphaToFileURL(vx::Image(vxtest::disc(8)),
                                                      QUrl::fromLocalFile(dir + QStringLiteral("/no/such/dir/x.png"))));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), QByteArray("previous"));
@@ -148,7 +136,7 @@ TEST(ImageWritePNGWithoutAlpha, FailureLeavesTheTargetAndReportsFalse)
 
 TEST(ImageGreyMonocrome, ColoursTurnGreyAndTransparencyStays)
 {
-    const vx::Image grey = vx::imageGreyMonocrome(vx::Image(disc(40, Qt::red)));
+    const vx::Image grey = vx::imageGreyMonocrome(vx::Image(vxtest::disc(40, Qt::red)));
     ASSERT_EQ(grey.bitmap().size(), QSize(40, 40));
     const QColor centre = grey.bitmap().pixelColor(20, 20);
     EXPECT_EQ(centre.alpha(), 255);

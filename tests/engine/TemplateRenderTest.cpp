@@ -2,9 +2,9 @@
 
 #include "engine/templates/VXImageTemplate.h"
 #include "platform/VXCoreImage.h"
+#include "support/TemplateTestSupport.h"
 #include "support/TestSupport.h"
 
-#include <QDir>
 #include <QPainter>
 
 #include <cmath>
@@ -14,9 +14,7 @@ namespace {
 
 std::shared_ptr<VXImageTemplate> original()
 {
-    auto t = VXImageTemplate::templateWithName(VXImageTemplateTypeOriginal);
-    EXPECT_TRUE(t);
-    return t;
+    return vxtest::templateNamed(VXImageTemplateTypeOriginal);
 }
 
 // Quadrants as seen on screen: red top-left, green top-right, blue
@@ -42,21 +40,6 @@ QImage halves(int w, int h)
     return img;
 }
 
-// With VX_SAVE_RENDERS set to a folder, renders are kept there to look at.
-void keep(const vx::Image &image, const char *name)
-{
-    const QByteArray dir = qgetenv("VX_SAVE_RENDERS");
-    if (dir.isEmpty() || image.isNull())
-        return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    image.bitmap().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name) + ".png");
-}
-
-QColor at(const vx::Image &image, int x, int y)
-{
-    return vxtest::pixelYUp(image.bitmap(), x, y);
-}
-
 struct Premultiplied { double r, g, b, a; };
 
 Premultiplied premultiplied(const QColor &c)
@@ -77,7 +60,7 @@ void expectThroughArt(const vx::Image &out, int x, int y, const QColor &picture,
                             .render(QRect(0, 0, size, size));
     const double m = premultiplied(vxtest::pixelYUp(mask, x, y)).g;
     const Premultiplied p = premultiplied(picture), b = premultiplied(vxtest::pixelYUp(art, x, y));
-    const Premultiplied o = premultiplied(at(out, x, y));
+    const Premultiplied o = premultiplied(vxtest::pixelYUp(out, x, y));
     const double tol = 3.0 / 255;
     EXPECT_NEAR(o.r, m * p.r + (1 - m) * b.r, tol) << x << "," << y;
     EXPECT_NEAR(o.g, m * p.g + (1 - m) * b.g, tol) << x << "," << y;
@@ -91,13 +74,13 @@ TEST(OriginalRender, AutomaticFitIsCentredOnATransparentSquare)
 {
     auto t = original();
     const vx::Image out = t->applyTemplateToImage(vx::Image(halves(200, 100)), QSizeF(100, 100));
-    keep(out, "original-fit");
+    vxtest::keepRender(out, "original-fit");
     ASSERT_EQ(out.bitmap().size(), QSize(100, 100));
-    EXPECT_TRUE(vxtest::near(at(out, 25, 50), Qt::red));
-    EXPECT_TRUE(vxtest::near(at(out, 75, 50), Qt::green));
-    EXPECT_EQ(at(out, 50, 10).alpha(), 0);  // below the picture
-    EXPECT_EQ(at(out, 50, 90).alpha(), 0);  // above it
-    EXPECT_TRUE(vxtest::near(at(out, 50, 30), Qt::green) || vxtest::near(at(out, 50, 30), Qt::red));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, 25, 50), Qt::red));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, 75, 50), Qt::green));
+    EXPECT_EQ(vxtest::pixelYUp(out, 50, 10).alpha(), 0);  // below the picture
+    EXPECT_EQ(vxtest::pixelYUp(out, 50, 90).alpha(), 0);  // above it
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, 50, 30), Qt::green) || vxtest::near(vxtest::pixelYUp(out, 50, 30), Qt::red));
 }
 
 TEST(OriginalRender, AutomaticBackgroundColourFillsAroundThePicture)
@@ -106,15 +89,15 @@ TEST(OriginalRender, AutomaticBackgroundColourFillsAroundThePicture)
     t->setBackgroundColor(QColor(Qt::blue));
     t->setDefaultBackgroundColor(QColor(Qt::yellow));  // not used by "Original"
     const vx::Image out = t->applyTemplateToImage(vx::Image(halves(200, 100)), QSizeF(100, 100));
-    keep(out, "original-fit-blue");
-    EXPECT_TRUE(vxtest::near(at(out, 50, 10), Qt::blue));
-    EXPECT_TRUE(vxtest::near(at(out, 25, 50), Qt::red));
+    vxtest::keepRender(out, "original-fit-blue");
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, 50, 10), Qt::blue));
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(out, 25, 50), Qt::red));
 
     // A colour of alpha 0 counts as none.
     t->setBackgroundColor(QColor(0, 0, 255, 0));
     const vx::Image clear = t->applyTemplateToImage(vx::Image(halves(200, 100)), QSizeF(100, 100));
-    EXPECT_EQ(at(clear, 50, 10).alpha(), 0);
-    EXPECT_TRUE(vxtest::near(at(clear, 25, 50), Qt::red));
+    EXPECT_EQ(vxtest::pixelYUp(clear, 50, 10).alpha(), 0);
+    EXPECT_TRUE(vxtest::near(vxtest::pixelYUp(clear, 25, 50), Qt::red));
 }
 
 TEST(OriginalRender, ResultHasExactlyTheRequestedPixels)
@@ -134,7 +117,7 @@ TEST(OriginalRender, ResultHasExactlyTheRequestedPixels)
             const vx::Image out = t->applyTemplateToImage(vx::Image(quadrants(64)), sizes[i]);
             EXPECT_EQ(out.bitmap().size(), expected[i]) << cover << " " << i;
             if (!cover && i == 3)
-                keep(out, "original-placed-overflow-300x120");
+                vxtest::keepRender(out, "original-placed-overflow-300x120");
             EXPECT_EQ(out.size(), QSizeF(expected[i]));
         }
     }
@@ -166,7 +149,7 @@ TEST(OriginalRender, HandPlacementUsesZoomAndOffsetsOnTheCanvas)
     t->setHorizzontalOffSet(512);
     t->setVerticalOffset(0);
     const vx::Image out = t->applyTemplateToImage(vx::Image(quadrants(512)), QSizeF(256, 256));
-    keep(out, "original-placed");
+    vxtest::keepRender(out, "original-placed");
     ASSERT_EQ(out.bitmap().size(), QSize(256, 256));
     expectThroughArt(out, 160, 96, Qt::red, 256);
     expectThroughArt(out, 224, 96, Qt::green, 256);
@@ -186,7 +169,7 @@ TEST(OriginalRender, HandPlacementRotatesAboutThePicturesCentre)
     t->setVerticalOffset(0);
     t->setRotation(90);  // counter-clockwise: red goes from top-left to bottom-left
     const vx::Image out = t->applyTemplateToImage(vx::Image(quadrants(512)), QSizeF(256, 256));
-    keep(out, "original-placed-rotated");
+    vxtest::keepRender(out, "original-placed-rotated");
     expectThroughArt(out, 160, 32, Qt::red, 256);
     expectThroughArt(out, 160, 96, Qt::green, 256);
     expectThroughArt(out, 224, 32, Qt::blue, 256);
@@ -202,7 +185,7 @@ TEST(OriginalRender, HandPlacementAppliesAlphaAndBackgroundColour)
     t->setVerticalOffset(0);
     t->setAlpha(0.5);
     const vx::Image faded = t->applyTemplateToImage(vx::Image(quadrants(512)), QSizeF(256, 256));
-    keep(faded, "original-placed-alpha");
+    vxtest::keepRender(faded, "original-placed-alpha");
     expectThroughArt(faded, 160, 96, QColor(255, 0, 0, 128), 256);
 
     // The picture atop a canvas-sized fill: the colour shows everywhere the
@@ -210,7 +193,7 @@ TEST(OriginalRender, HandPlacementAppliesAlphaAndBackgroundColour)
     t->setAlpha(1);
     t->setBackgroundColor(QColor(Qt::cyan));
     const vx::Image coloured = t->applyTemplateToImage(vx::Image(quadrants(512)), QSizeF(256, 256));
-    keep(coloured, "original-placed-cyan");
+    vxtest::keepRender(coloured, "original-placed-cyan");
     expectThroughArt(coloured, 160, 96, Qt::red, 256);
     expectThroughArt(coloured, 60, 200, Qt::cyan, 256);
 
