@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -98,12 +99,28 @@ std::optional<QRect> regionOf(const std::vector<QRectF> &rects)
     return region;
 }
 
-// Renders the inputs over region and combines them pixel by pixel with
-// op(a, b, m, out) on premultiplied RGBA bytes (m null without a mask).
-template <typename PixelOp>
-QImage combine(const QRect &region, const CIImage &a, const CIImage &b, const CIImage *m, PixelOp op)
+// A bitmap in the engine format whose pixels the caller writes in full.
+QImage unfilledBitmap(int w, int h)
 {
-    QImage out = makeBitmap(region.width(), region.height());
+    if (w < 1 || h < 1 || qint64(w) * qint64(h) > kMaxBitmapPixels)
+        return {};
+    QImage image(w, h, kEngineFormat);
+    return image.isNull() ? QImage() : image;
+}
+
+inline std::uint32_t loadPixel(const uchar *p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// Renders the inputs over region and combines them row by row with
+// op(a, b, m, out, n) on n premultiplied RGBA pixels (m null without a mask).
+template <typename RowOp>
+QImage combine(const QRect &region, const CIImage &a, const CIImage &b, const CIImage *m, RowOp op)
+{
+    QImage out = unfilledBitmap(region.width(), region.height());
     if (out.isNull())
         return {};
     const QImage ia = renderOrClear(a, region);
@@ -111,26 +128,15 @@ QImage combine(const QRect &region, const CIImage &a, const CIImage &b, const CI
     const QImage im = m ? renderOrClear(*m, region) : QImage();
     if (ia.isNull() || ib.isNull() || (m && im.isNull()))
         return {};
-    for (int y = 0; y < region.height(); ++y) {
-        const uchar *pa = ia.constScanLine(y);
-        const uchar *pb = ib.constScanLine(y);
-        const uchar *pm = m ? im.constScanLine(y) : nullptr;
-        uchar *po = out.scanLine(y);
-        const int n = region.width() * 4;
-        if (pm) {
-            for (int i = 0; i < n; i += 4)
-                op(pa + i, pb + i, pm + i, po + i);
-        } else {
-            for (int i = 0; i < n; i += 4)
-                op(pa + i, pb + i, nullptr, po + i);
-        }
-    }
+    const int w = region.width();
+    for (int y = 0; y < region.height(); ++y)
+        op(ia.constScanLine(y), ib.constScanLine(y), m ? im.constScanLine(y) : nullptr, out.scanLine(y), w);
     return out;
 }
 
 // Combines inputs that are all constant colours (or absent) into a colour.
-template <typename PixelOp>
-CIImage combineConstants(const CIImage &a, const CIImage &b, const CIImage *m, PixelOp op)
+template <typename RowOp>
+CIImage combineConstants(const CIImage &a, const CIImage &b, const CIImage *m, RowOp op)
 {
     const QImage px = combine(QRect(0, 0, 1, 1), a, b, m, op);
     if (px.isNull())
@@ -138,9 +144,9 @@ CIImage combineConstants(const CIImage &a, const CIImage &b, const CIImage *m, P
     return CIImage::constantColor(px.pixelColor(0, 0));
 }
 
-template <typename PixelOp>
+template <typename RowOp>
 CIImage composite(const std::vector<QRectF> &regionRects, const CIImage &a, const CIImage &b,
-                  const CIImage *m, PixelOp op)
+                  const CIImage *m, RowOp op)
 {
     const std::optional<QRect> region = regionOf(regionRects);
     if (!region) {
@@ -160,29 +166,53 @@ QRectF finiteExtent(const CIImage &image)
     return absent(image) || image.isInfinite() ? QRectF() : image.extent();
 }
 
-constexpr auto blendOp = [](const uchar *in, const uchar *bg, const uchar *mask, uchar *out) {
-    const int m = mask[1];
-    if (m == 255 || m == 0) {  // the common case of a hard mask
-        std::memcpy(out, m ? in : bg, 4);
-        return;
+// The row operations below skip the arithmetic for pixels whose result is
+// one input unchanged (hard mask values, opaque or empty sources); the
+// arithmetic gives the same bytes there.
+
+constexpr auto blendOp = [](const uchar *in, const uchar *bg, const uchar *mask, uchar *out, int n) {
+    for (int i = 0; i < 4 * n; i += 4) {
+        const int m = mask[i + 1];
+        if (m == 255 || m == 0) {
+            std::memcpy(out + i, m ? in + i : bg + i, 4);
+            continue;
+        }
+        const int rest = 255 - m;
+        for (int c = 0; c < 4; ++c)
+            out[i + c] = uchar((in[i + c] * m + bg[i + c] * rest + 127) / 255);
     }
-    const int rest = 255 - m;
-    for (int c = 0; c < 4; ++c)
-        out[c] = uchar((in[c] * m + bg[c] * rest + 127) / 255);
 };
 
-constexpr auto overOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out) {
-    const int rest = 255 - src[3];
-    for (int c = 0; c < 4; ++c)
-        out[c] = uchar(std::min(255, src[c] + mul255(dst[c], rest)));
+constexpr auto overOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out, int n) {
+    for (int i = 0; i < 4 * n; i += 4) {
+        const int sa = src[i + 3];
+        if (sa == 255 || loadPixel(src + i) == 0) {
+            std::memcpy(out + i, sa ? src + i : dst + i, 4);
+            continue;
+        }
+        const int rest = 255 - sa;
+        for (int c = 0; c < 4; ++c)
+            out[i + c] = uchar(std::min(255, src[i + c] + mul255(dst[i + c], rest)));
+    }
 };
 
-constexpr auto atopOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out) {
-    const int ad = dst[3];
-    const int rest = 255 - src[3];
-    for (int c = 0; c < 3; ++c)
-        out[c] = uchar(std::min(255, (src[c] * ad + dst[c] * rest + 127) / 255));
-    out[3] = uchar(ad);
+constexpr auto atopOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out, int n) {
+    for (int i = 0; i < 4 * n; i += 4) {
+        const int ad = dst[i + 3];
+        const int sa = src[i + 3];
+        if (loadPixel(src + i) == 0 || (ad == 0 && loadPixel(dst + i) == 0)) {
+            std::memcpy(out + i, dst + i, 4);  // nothing of the source shows, or nothing to show on
+            continue;
+        }
+        if (sa == 255 && ad == 255) {
+            std::memcpy(out + i, src + i, 4);
+            continue;
+        }
+        const int rest = 255 - sa;
+        for (int c = 0; c < 3; ++c)
+            out[i + c] = uchar(std::min(255, (src[i + c] * ad + dst[i + c] * rest + 127) / 255));
+        out[i + 3] = uchar(ad);
+    }
 };
 
 QColor validColor(const QColor &c)
@@ -243,12 +273,14 @@ QImage CIImage::render(const QRect &rect) const
         const int sw = m_bitmap.width(), sh = m_bitmap.height();
         if (dx == 0 && dy == 0 && sw == rect.width() && sh == rect.height() && m_opacity == 1.0)
             return m_bitmap;  // shared, no copy
-        QImage out = makeBitmap(rect.width(), rect.height());
-        if (out.isNull())
-            return out;
-        // Overlap in target y-up pixels.
+        // Overlap in target y-up pixels; the rest of the target stays clear.
         const int x0 = std::max(0, dx), x1 = std::min(rect.width(), dx + sw);
         const int y0 = std::max(0, dy), y1 = std::min(rect.height(), dy + sh);
+        const bool covered = x0 == 0 && y0 == 0 && x1 == rect.width() && y1 == rect.height();
+        QImage out = covered ? unfilledBitmap(rect.width(), rect.height())
+                             : makeBitmap(rect.width(), rect.height());
+        if (out.isNull())
+            return out;
         if (x0 < x1) {
             for (int y = y0; y < y1; ++y) {
                 const uchar *src = m_bitmap.constScanLine(sh - 1 - (y - dy)) + (x0 - dx) * 4;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vx::ci {
 
@@ -118,12 +119,20 @@ void tintBitmap(QImage &bitmap, const Monochrome &mono)
     }
     const auto &straight = straightTable();
     const MonochromeFixed fixed(mono);
-    for (int y = 0; y < bitmap.height(); ++y) {
+    const int w = bitmap.width(), h = bitmap.height();
+    std::uint32_t lastIn = 0, lastOut = 0;  // art repeats pixels: reuse the previous result
+    for (int y = 0; y < h; ++y) {
         uchar *p = bitmap.scanLine(y);
-        for (int x = 0; x < bitmap.width(); ++x, p += 4) {
+        for (int x = 0; x < w; ++x, p += 4) {
             const int a = p[3];
             if (a == 0)
                 continue;
+            std::uint32_t in;
+            std::memcpy(&in, p, 4);
+            if (in == lastIn) {
+                std::memcpy(p, &lastOut, 4);
+                continue;
+            }
             const auto &row = straight[size_t(a)];
             const int rgb[3] = {row[p[0]], row[p[1]], row[p[2]]};
             const std::int64_t luma = kLumaR * rgb[0] + kLumaG * rgb[1] + kLumaB * rgb[2];
@@ -134,6 +143,8 @@ void tintBitmap(QImage &bitmap, const Monochrome &mono)
                 v = std::clamp<std::int64_t>(v, 0, kOne);
                 p[k] = uchar((v * a + kOne / 2) >> kFixedShift);
             }
+            lastIn = in;
+            std::memcpy(&lastOut, p, 4);
         }
     }
 }

@@ -351,3 +351,45 @@ TEST(CoreImage, GammaAdjustRaisesStraightColourAndKeepsAlpha)
     ASSERT_TRUE(colour.isInfinite());
     EXPECT_EQ(colour.color()->red(), g);
 }
+
+TEST(CoreImage, CompositesFollowTheirFormulasForEveryKindOfPixel)
+{
+    // Rows pairing every kind of pixel: clear, opaque, translucent, and
+    // "additive" ones (colour without alpha), against each other.
+    const std::vector<std::array<int, 4>> kinds = {
+        {0, 0, 0, 0}, {255, 255, 255, 255}, {10, 200, 30, 255}, {60, 20, 90, 128},
+        {1, 0, 0, 1}, {40, 40, 0, 0},       {0, 0, 0, 255},     {200, 100, 50, 200},
+    };
+    const int n = int(kinds.size());
+    QImage a = vx::makeBitmap(n * n, 3), b = vx::makeBitmap(n * n, 3), m = vx::makeBitmap(n * n, 3);
+    for (int i = 0; i < n * n; ++i) {
+        for (int y = 0; y < 3; ++y) {
+            const auto &pa = kinds[size_t(i / n)], &pb = kinds[size_t(i % n)];
+            setPremul(a, i, y, pa[0], pa[1], pa[2], pa[3]);
+            setPremul(b, i, y, pb[0], pb[1], pb[2], pb[3]);
+            const int g = y == 0 ? 0 : y == 1 ? 255 : 77;  // hard and soft mask rows
+            setPremul(m, i, y, 0, g, 0, 255);
+        }
+    }
+    const CIImage ia = CIImage::fromBitmap(a), ib = CIImage::fromBitmap(b), im = CIImage::fromBitmap(m);
+    const QImage over = sourceOver(ia, ib).renderExtent();
+    const QImage atop = sourceAtop(ia, ib).renderExtent();
+    const QImage blend = blendWithMask(ia, ib, im).renderExtent();
+    const auto div255 = [](int v) { return (v + 127) / 255; };
+    for (int i = 0; i < n * n; ++i) {
+        for (int y = 0; y < 3; ++y) {
+            SCOPED_TRACE(testing::Message() << "pixel " << i << " row " << y);
+            const std::array<int, 4> pa = premulAt(a, i, y), pb = premulAt(b, i, y);
+            const int g = premulAt(m, i, y)[1];
+            std::array<int, 4> wantOver, wantAtop, wantBlend;
+            for (size_t c = 0; c < 4; ++c) {
+                wantOver[c] = std::min(255, pa[c] + div255(pb[c] * (255 - pa[3])));
+                wantAtop[c] = c == 3 ? pb[3] : std::min(255, div255(pa[c] * pb[3] + pb[c] * (255 - pa[3])));
+                wantBlend[c] = div255(pa[c] * g + pb[c] * (255 - g));
+            }
+            EXPECT_EQ(premulAt(over, i, y), wantOver);
+            EXPECT_EQ(premulAt(atop, i, y), wantAtop);
+            EXPECT_EQ(premulAt(blend, i, y), wantBlend);
+        }
+    }
+}
