@@ -2,11 +2,11 @@
 
 #include "engine/ico/VXICOFamily.h"
 #include "platform/VXBitmap.h"
+#include "support/ICOTestSupport.h"
 #include "support/TestSupport.h"
 #include "toolkit/VXThumb.h"
 #include "toolkit/VXThumbAlign.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -62,17 +62,6 @@ QList<int> sidesOf(const QByteArray &d)
     return sides;
 }
 
-QList<QImage> readAllWithQt(const QByteArray &file)
-{
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QList<QImage> images;
-    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i)
-        images.append(reader.read());
-    return images;
-}
 
 // A square picture: transparent ground, an opaque orange disc and a
 // half-transparent teal corner.
@@ -91,25 +80,6 @@ vx::Image squarePicture()
 
 vx::Image solidPicture(int w, int h, const QColor &c) { return vx::Image(vxtest::solid(w, h, c)); }
 
-void expectSamePixels(const QImage &expectedImage, const QImage &actualImage, int tol = 3)
-{
-    ASSERT_EQ(expectedImage.size(), actualImage.size());
-    const QImage expected = expectedImage.convertToFormat(QImage::Format_ARGB32);
-    const QImage actual = actualImage.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y), b = actual.pixel(x, y);
-            ASSERT_NEAR(qAlpha(a), qAlpha(b), tol) << x << "," << y;
-            if (qAlpha(a) == 0) {
-                ASSERT_EQ(qAlpha(b), 0) << x << "," << y;
-                continue;
-            }
-            const int ctol = tol + 255 / qAlpha(a);
-            ASSERT_NEAR(qRed(a), qRed(b), ctol) << x << "," << y;
-            ASSERT_NEAR(qGreen(a), qGreen(b), ctol) << x << "," << y;
-            ASSERT_NEAR(qBlue(a), qBlue(b), ctol) << x << "," << y;
-        }
-}
 
 QStringList entriesOf(const QString &dir)
 {
@@ -173,7 +143,7 @@ TEST(ICOFamily, ApplicationAndFaviconFamiliesHoldTheirSizesInOrder)
         for (const DirEntry &e : directoryOf(file))
             EXPECT_EQ(e.png, e.side == 256) << e.side;
 
-        const QList<QImage> byQt = readAllWithQt(file);
+        const QList<QImage> byQt = vxtest::readICOWithQt(file);
         ASSERT_EQ(byQt.size(), c.sides.size());
         for (int i = 0; i < c.sides.size(); ++i) {
             SCOPED_TRACE(c.sides[i]);
@@ -181,12 +151,12 @@ TEST(ICOFamily, ApplicationAndFaviconFamiliesHoldTheirSizesInOrder)
             const QImage thumb = vx::vxThumbContainedInSize(picture, QSizeF(s, s), VXThumbAlignCenter,
                                                             VXThumbAlignCenter)
                                      .bitmap();
-            expectSamePixels(thumb, byQt[i]);
+            vxtest::expectSamePixels(thumb, byQt[i], 3);
             // The transparent ground stays transparent; the disc's centre is opaque.
             EXPECT_EQ(byQt[i].pixelColor(s - 1, s - 1).alpha(), 0);
             EXPECT_EQ(byQt[i].pixelColor(s / 2, s / 2).alpha(), 255);
-            expectSamePixels(thumb, c.family->CGImageForElement(VXICOElement(
-                                        s == 256 ? ic08 : s == 48 ? ic06 : s == 32 ? ic05 : ic04)));
+            vxtest::expectSamePixels(thumb, c.family->CGImageForElement(VXICOElement(
+                                                s == 256 ? ic08 : s == 48 ? ic06 : s == 32 ? ic05 : ic04)), 3);
         }
     }
 }
@@ -242,8 +212,8 @@ TEST(ICOFamily, ReplacingAnElementMovesItToTheEnd)
     EXPECT_EQ(sidesOf(family->mIconFamilyData()), (QList<int>{256, 32, 16, 48}));
     EXPECT_EQ(family->CGImageForElement(ic06).pixelColor(10, 10), QColor(0, 200, 0));
     // The other entries are carried over unchanged.
-    expectSamePixels(thumb32, family->CGImageForElement(ic05), 0);
-    EXPECT_EQ(readAllWithQt(family->mIconFamilyData()).size(), 4);
+    vxtest::expectSamePixels(thumb32, family->CGImageForElement(ic05), 0);
+    EXPECT_EQ(vxtest::readICOWithQt(family->mIconFamilyData()).size(), 4);
 
     // Adding to an empty family appends.
     const auto empty = VXICOFamily::iconFamily();
@@ -292,9 +262,9 @@ TEST(ICOFamily, WritesWholeFileAndSingleElements)
     ASSERT_TRUE(singleFile.open(QIODevice::ReadOnly));
     const QByteArray singleBytes = singleFile.readAll();
     EXPECT_EQ(sidesOf(singleBytes), QList<int>{32});
-    const QList<QImage> byQt = readAllWithQt(singleBytes);
+    const QList<QImage> byQt = vxtest::readICOWithQt(singleBytes);
     ASSERT_EQ(byQt.size(), 1);
-    expectSamePixels(family->CGImageForElement(ic05), byQt[0], 0);
+    vxtest::expectSamePixels(family->CGImageForElement(ic05), byQt[0], 0);
 
     // An element that is not present writes nothing and leaves the error alone.
     const auto favicon = VXICOFamily::faviconFamilyWithThumbnailsOfImage(squarePicture(), 3);
@@ -356,7 +326,7 @@ TEST(ICOFamily, ReadsFilesBackIncludingForeignOnes)
     ASSERT_TRUE(QImageWriter(dir + "/qt.ico", "ico").write(picture));
     const auto foreign = VXICOFamily::iconFamilyWithContentsOfURL(QUrl::fromLocalFile(dir + "/qt.ico"));
     ASSERT_TRUE(foreign);
-    expectSamePixels(picture, foreign->CGImageForElement(ic05), 0);
+    vxtest::expectSamePixels(picture, foreign->CGImageForElement(ic05), 0);
 
     // Bytes are not checked on reading; garbage simply holds no elements.
     QFile junk(dir + "/junk.ico");

@@ -3,10 +3,10 @@
 #include "platform/VXBitmap.h"
 #include "platform/VXICOReader.h"
 #include "platform/VXICOWriter.h"
+#include "support/ICOTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
@@ -82,44 +82,7 @@ QImage testPicture(int w, int h)
     return image;
 }
 
-// Straight colours within tol where the pixel is visible; alpha within tol
-// everywhere; fully transparent stays fully transparent.
-void expectSamePixels(const QImage &expectedImage, const QImage &actualImage, int tol = 2)
-{
-    ASSERT_EQ(expectedImage.size(), actualImage.size());
-    const QImage expected = expectedImage.convertToFormat(QImage::Format_ARGB32);
-    const QImage actual = actualImage.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y), b = actual.pixel(x, y);
-            ASSERT_NEAR(qAlpha(a), qAlpha(b), tol) << "at " << x << "," << y;
-            if (qAlpha(a) == 0) {
-                ASSERT_EQ(qAlpha(b), 0) << "at " << x << "," << y;
-                continue;
-            }
-            // Premultiplied sources lose colour precision at low alpha.
-            const int ctol = tol + 255 / qMax(1, qAlpha(a));
-            ASSERT_NEAR(qRed(a), qRed(b), ctol) << "at " << x << "," << y;
-            ASSERT_NEAR(qGreen(a), qGreen(b), ctol) << "at " << x << "," << y;
-            ASSERT_NEAR(qBlue(a), qBlue(b), ctol) << "at " << x << "," << y;
-        }
-}
 
-QList<QImage> readAllWithQt(const QByteArray &file)
-{
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QList<QImage> images;
-    const int n = reader.imageCount();
-    for (int i = 0; i < n; ++i) {
-        if (!reader.jumpToImage(i))
-            break;
-        images.append(reader.read());
-    }
-    return images;
-}
 
 } // namespace
 
@@ -165,11 +128,11 @@ TEST(ICOWriter, ApplicationSizesHaveRightDirectoryAndPayloads)
         }
     }
 
-    const QList<QImage> decoded = readAllWithQt(file);
+    const QList<QImage> decoded = vxtest::readICOWithQt(file);
     ASSERT_EQ(decoded.size(), 4);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(sides[i]);
-        expectSamePixels(pictures[i], decoded[i]);
+        vxtest::expectSamePixels(pictures[i], decoded[i], 2);
     }
 }
 
@@ -191,16 +154,16 @@ TEST(ICOWriter, EitherPayloadReadsBackInQtAtAnySize)
             EXPECT_EQ(payloadOf(file, dir.entries[0]).startsWith(kPNGSignature),
                       payload == vx::ICOPayload::PNG);
 
-            const QList<QImage> byQt = readAllWithQt(file);
+            const QList<QImage> byQt = vxtest::readICOWithQt(file);
             ASSERT_EQ(byQt.size(), 1);
-            expectSamePixels(picture, byQt[0]);
+            vxtest::expectSamePixels(picture, byQt[0], 2);
 
             const vx::ICOImageSource source(file);
             ASSERT_EQ(source.count(), 1);
             EXPECT_EQ(source.pixelWidth(0), size.width());
             EXPECT_EQ(source.pixelHeight(0), size.height());
             EXPECT_EQ(source.bitsPerComponent(0), 8);
-            expectSamePixels(picture, source.image(0));
+            vxtest::expectSamePixels(picture, source.image(0), 2);
         }
     }
 }
@@ -364,5 +327,5 @@ TEST(ICOReader, ReadsFilesWrittenByQt)
     const vx::ICOImageSource source(file);
     ASSERT_EQ(source.count(), 1);
     EXPECT_EQ(source.pixelWidth(0), 32);
-    expectSamePixels(picture, source.image(0));
+    vxtest::expectSamePixels(picture, source.image(0), 2);
 }
