@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "engine/document/VXImageWrapper.h"
 #include "engine/render-client/VXAgentWire.h"
 #include "engine/render-client/VXDocumentTransport.h"
@@ -8,10 +9,7 @@
 #include "platform/VXBitmap.h"
 
 #include <QElapsedTimer>
-#include <QLinearGradient>
 #include <QMutex>
-#include <QPainter>
-#include <QRadialGradient>
 #include <QWaitCondition>
 
 #include <algorithm>
@@ -22,21 +20,8 @@ namespace {
 // A photo-like picture, larger than the render, as a dropped file gives it.
 std::shared_ptr<VXImageWrapper> photoDocument()
 {
-    QImage img = vx::makeBitmap(1600, 1200);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, 1200);
-    sky.setColorAt(0, QColor(70, 120, 200));
-    sky.setColorAt(1, QColor(230, 200, 160));
-    p.fillRect(img.rect(), sky);
-    QRadialGradient sun(QPointF(1000, 400), 380);
-    sun.setColorAt(0, QColor(255, 230, 120));
-    sun.setColorAt(1, Qt::transparent);
-    p.setPen(Qt::NoPen);
-    p.setBrush(sun);
-    p.drawEllipse(QPointF(1000, 400), 380, 380);
-    p.end();
-    return VXImageWrapper::imageWrapperWithImage(vx::Image(img));
+    return VXImageWrapper::imageWrapperWithImage(
+        vx::Image(vxbench::skyWithSun(1600, 1200, QPointF(1000, 400), 380)));
 }
 
 const QSizeF kSize(1024, 1024);

@@ -1,11 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "engine/templates/VXImageTemplate.h"
-#include "platform/VXBitmap.h"
-
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRadialGradient>
 
 namespace {
 
@@ -13,23 +9,7 @@ namespace {
 // twice the output size.
 const vx::Image &preparedPicture()
 {
-    static const vx::Image picture = [] {
-        QImage img = vx::makeBitmap(2048, 2048);
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient sky(0, 0, 0, 2048);
-        sky.setColorAt(0, QColor(70, 120, 200));
-        sky.setColorAt(1, QColor(230, 200, 160));
-        p.fillRect(img.rect(), sky);
-        QRadialGradient sun(QPointF(1400, 600), 500);
-        sun.setColorAt(0, QColor(255, 230, 120));
-        sun.setColorAt(1, Qt::transparent);
-        p.setPen(Qt::NoPen);
-        p.setBrush(sun);
-        p.drawEllipse(QPointF(1400, 600), 500, 500);
-        p.end();
-        return vx::Image(img);
-    }();
+    static const vx::Image picture(vxbench::skyWithSun(2048, 2048, QPointF(1400, 600), 500));
     return picture;
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+// Pictures the benchmarks render.
+
+#include "platform/VXImage.h"
+
+#include <QImage>
+#include <QPointF>
+
+namespace vxbench {
+
+// A 2048 picture as the document hands it to a 1024 render: a shaded disc on
+// transparency, so the templates have a silhouette and show behind it.
+const vx::Image &preparedDiscPicture();
+
+// An opaque w x h sky, blue above and sand below, with a soft sun of the
+// given radius at sunCentre.
+QImage skyWithSun(int w, int h, QPointF sunCentre, qreal sunRadius);
+
+} // namespace vxbench
