@@ -40,6 +40,10 @@ public:
         return image;
     }
 
+    // True while an image with this QImage::cacheKey() is stored: the image
+    // came from the cache and nobody has painted into it since.
+    bool holds(qint64 imageCacheKey) const;
+
     qint64 bytes() const;
     qint64 byteBudget() const { return m_budget; }
     int count() const;
@@ -53,11 +57,13 @@ private:
         qint64 bytes;
     };
     void evictOver(qint64 budget);
+    void forget(std::list<Entry>::iterator entry);
 
     const qint64 m_budget;
     mutable QMutex m_mutex;
     std::list<Entry> m_entries;  // most recently used first
     QHash<QString, std::list<Entry>::iterator> m_index;
+    QHash<qint64, int> m_imageKeys;  // stored images by QImage::cacheKey(), with their count
     qint64 m_bytes = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/VXCoreImage.h"
 
+#include "platform/VXArtCache.h"
 #include "platform/VXBitmap.h"
 
 #include <QPainter>
@@ -44,6 +45,18 @@ bool wholeTranslation(const QTransform &t, int *dx, int *dy)
     *dx = int(rx);
     *dy = int(ry);
     return true;
+}
+
+// Cache key of a resample: the source image, the exact transform, target
+// size and opacity.
+QString resampleKey(const QImage &source, const QTransform &t, QSize size, double opacity)
+{
+    const double values[] = {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(),
+                             t.m31(), t.m32(), t.m33(), opacity};
+    const qint64 ints[] = {source.cacheKey(), size.width(), size.height()};
+    QByteArray bytes(reinterpret_cast<const char *>(values), sizeof(values));
+    bytes.append(reinterpret_cast<const char *>(ints), sizeof(ints));
+    return QStringLiteral("resample:") + QString::fromLatin1(bytes.toHex());
 }
 
 // Multiplies every premultiplied sample of the bitmap by alpha, rounded.
@@ -166,53 +179,75 @@ QRectF finiteExtent(const CIImage &image)
     return absent(image) || image.isInfinite() ? QRectF() : image.extent();
 }
 
-// The row operations below skip the arithmetic for pixels whose result is
-// one input unchanged (hard mask values, opaque or empty sources); the
-// arithmetic gives the same bytes there.
+// The row operations below copy runs of pixels whose result is one input
+// unchanged (hard mask values, opaque or empty sources) and do the
+// arithmetic only for the others; the arithmetic gives the same bytes there.
 
-constexpr auto blendOp = [](const uchar *in, const uchar *bg, const uchar *mask, uchar *out, int n) {
-    for (int i = 0; i < 4 * n; i += 4) {
-        const int m = mask[i + 1];
-        if (m == 255 || m == 0) {
-            std::memcpy(out + i, m ? in + i : bg + i, 4);
+enum class Take { First, Second, Mix };
+
+// Walks a row of n pixels: take(i) says which input pixel i shows, mix(i)
+// works out a mixed one.
+template <typename TakeOf, typename Mix>
+void forRuns(const uchar *first, const uchar *second, uchar *out, int n, TakeOf take, Mix mix)
+{
+    int x = 0;
+    while (x < n) {
+        const Take t = take(x);
+        if (t == Take::Mix) {
+            mix(x);
+            ++x;
             continue;
         }
-        const int rest = 255 - m;
+        int end = x + 1;
+        while (end < n && take(end) == t)
+            ++end;
+        const uchar *from = t == Take::First ? first : second;
+        std::memcpy(out + 4 * x, from + 4 * x, size_t(end - x) * 4);
+        x = end;
+    }
+}
+
+constexpr auto blendOp = [](const uchar *in, const uchar *bg, const uchar *mask, uchar *out, int n) {
+    const auto take = [mask](int x) {
+        const int m = mask[4 * x + 1];
+        return m == 255 ? Take::First : m == 0 ? Take::Second : Take::Mix;
+    };
+    const auto mix = [in, bg, mask, out](int x) {
+        const int i = 4 * x, m = mask[i + 1], rest = 255 - m;
         for (int c = 0; c < 4; ++c)
             out[i + c] = uchar((in[i + c] * m + bg[i + c] * rest + 127) / 255);
-    }
+    };
+    forRuns(in, bg, out, n, take, mix);
 };
 
 constexpr auto overOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out, int n) {
-    for (int i = 0; i < 4 * n; i += 4) {
-        const int sa = src[i + 3];
-        if (sa == 255 || loadPixel(src + i) == 0) {
-            std::memcpy(out + i, sa ? src + i : dst + i, 4);
-            continue;
-        }
-        const int rest = 255 - sa;
+    const auto take = [src](int x) {
+        if (src[4 * x + 3] == 255)
+            return Take::First;
+        return loadPixel(src + 4 * x) == 0 ? Take::Second : Take::Mix;
+    };
+    const auto mix = [src, dst, out](int x) {
+        const int i = 4 * x, rest = 255 - src[i + 3];
         for (int c = 0; c < 4; ++c)
             out[i + c] = uchar(std::min(255, src[i + c] + mul255(dst[i + c], rest)));
-    }
+    };
+    forRuns(src, dst, out, n, take, mix);
 };
 
 constexpr auto atopOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out, int n) {
-    for (int i = 0; i < 4 * n; i += 4) {
-        const int ad = dst[i + 3];
-        const int sa = src[i + 3];
-        if (loadPixel(src + i) == 0 || (ad == 0 && loadPixel(dst + i) == 0)) {
-            std::memcpy(out + i, dst + i, 4);  // nothing of the source shows, or nothing to show on
-            continue;
-        }
-        if (sa == 255 && ad == 255) {
-            std::memcpy(out + i, src + i, 4);
-            continue;
-        }
-        const int rest = 255 - sa;
+    const auto take = [src, dst](int x) {
+        // Nothing of the source shows, or there is nothing to show it on.
+        if (loadPixel(src + 4 * x) == 0 || loadPixel(dst + 4 * x) == 0)
+            return Take::Second;
+        return src[4 * x + 3] == 255 && dst[4 * x + 3] == 255 ? Take::First : Take::Mix;
+    };
+    const auto mix = [src, dst, out](int x) {
+        const int i = 4 * x, ad = dst[i + 3], rest = 255 - src[i + 3];
         for (int c = 0; c < 3; ++c)
             out[i + c] = uchar(std::min(255, (src[i + c] * ad + dst[i + c] * rest + 127) / 255));
         out[i + 3] = uchar(ad);
-    }
+    };
+    forRuns(src, dst, out, n, take, mix);
 };
 
 QColor validColor(const QColor &c)
@@ -293,6 +328,15 @@ QImage CIImage::render(const QRect &rect) const
         return out;
     }
 
+    // Bundle art is resampled the same way render after render: the result
+    // is kept with the art, so the same placement is painted only once.
+    const QTransform painterTransform = yUpToPainter(placement, m_bitmap.height(), rect.height());
+    const bool art = artCache().holds(m_bitmap.cacheKey());
+    const QString key = art ? resampleKey(m_bitmap, painterTransform, rect.size(), m_opacity) : QString();
+    if (art) {
+        if (std::optional<QImage> hit = artCache().find(key))
+            return *hit;
+    }
     QImage out = makeBitmap(rect.width(), rect.height());
     if (out.isNull())
         return out;
@@ -300,9 +344,11 @@ QImage CIImage::render(const QRect &rect) const
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
-    painter.setTransform(yUpToPainter(placement, m_bitmap.height(), rect.height()));
+    painter.setTransform(painterTransform);
     painter.drawImage(QPointF(0, 0), m_bitmap);
     painter.end();
+    if (art)
+        artCache().insert(key, out);
     return out;
 }
 

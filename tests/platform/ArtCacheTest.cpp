@@ -2,6 +2,7 @@
 
 #include "platform/VXArtCache.h"
 #include "platform/VXBitmap.h"
+#include "platform/VXCoreImage.h"
 #include "platform/VXResources.h"
 
 #include <QImageReader>
@@ -123,4 +124,39 @@ TEST(ArtCache, BundleArtIsDecodedOnceAndEqualsADirectDecode)
     // Missing art is null every time.
     EXPECT_TRUE(vx::bundleArt(QStringLiteral("no_such_art_anywhere")).isNull());
     EXPECT_TRUE(vx::bundleArt(QStringLiteral("no_such_art_anywhere")).isNull());
+}
+
+TEST(ArtCache, ResamplesOfBundleArtAreKeptAndEqualFreshOnes)
+{
+    const QImage art = vx::bundleArt(QStringLiteral("folder_back"));
+    ASSERT_FALSE(art.isNull());
+    EXPECT_TRUE(vx::artCache().holds(art.cacheKey()));
+    QImage painted = art;
+    painted.setPixelColor(0, 0, Qt::red);  // detaches: no longer the stored art
+    EXPECT_FALSE(vx::artCache().holds(painted.cacheKey()));
+
+    using namespace vx::ci;
+    const auto place = [](const QImage &bitmap) {
+        return translated(scaled(CIImage::fromBitmap(bitmap), 0.37), 0.3, -2.5);
+    };
+    const QRect region(-3, -4, 400, 390);
+    const QImage first = place(art).render(region);
+    const QImage again = place(art).render(region);
+    EXPECT_EQ(first.cacheKey(), again.cacheKey());  // painted once
+    const QImage fresh = place(art.copy()).render(region);  // a copy is not cached art
+    EXPECT_NE(fresh.cacheKey(), first.cacheKey());
+    EXPECT_EQ(fresh, first);
+
+    // Another placement, size or opacity is a different resample.
+    const QImage shifted = translated(place(art), 0.5, 0).render(region);
+    EXPECT_NE(shifted, first);
+    const QImage fainter = colorMatrixAlpha(place(art), 0.5).render(region);
+    EXPECT_NE(fainter, first);
+    EXPECT_EQ(fainter, colorMatrixAlpha(place(art.copy()), 0.5).render(region));
+    EXPECT_EQ(place(art).render(QRect(-3, -4, 200, 390)).size(), QSize(200, 390));
+
+    // Painting into a kept resample leaves the kept one as it was.
+    QImage mine = place(art).render(region);
+    mine.fill(Qt::blue);
+    EXPECT_EQ(place(art).render(region), fresh);
 }
