@@ -185,10 +185,11 @@ QRectF finiteExtent(const CIImage &image)
 
 enum class Take { First, Second, Mix };
 
-// Walks a row of n pixels: take(i) says which input pixel i shows, mix(i)
-// works out a mixed one.
-template <typename TakeOf, typename Mix>
-void forRuns(const uchar *first, const uchar *second, uchar *out, int n, TakeOf take, Mix mix)
+// Walks a row of n pixels: take(x) says which input pixel x shows,
+// runEnd(x, t) where the run of pixels showing t that starts at x ends, and
+// mix(x) works out a mixed pixel.
+template <typename TakeOf, typename RunEnd, typename Mix>
+void forRuns(const uchar *first, const uchar *second, uchar *out, int n, TakeOf take, RunEnd runEnd, Mix mix)
 {
     int x = 0;
     while (x < n) {
@@ -198,9 +199,7 @@ void forRuns(const uchar *first, const uchar *second, uchar *out, int n, TakeOf 
             ++x;
             continue;
         }
-        int end = x + 1;
-        while (end < n && take(end) == t)
-            ++end;
+        const int end = runEnd(x + 1, t);
         const uchar *from = t == Take::First ? first : second;
         std::memcpy(out + 4 * x, from + 4 * x, size_t(end - x) * 4);
         x = end;
@@ -212,12 +211,18 @@ constexpr auto blendOp = [](const uchar *in, const uchar *bg, const uchar *mask,
         const int m = mask[4 * x + 1];
         return m == 255 ? Take::First : m == 0 ? Take::Second : Take::Mix;
     };
+    const auto runEnd = [mask, n](int x, Take t) {
+        const uchar hard = t == Take::First ? 255 : 0;
+        while (x < n && mask[4 * x + 1] == hard)
+            ++x;
+        return x;
+    };
     const auto mix = [in, bg, mask, out](int x) {
         const int i = 4 * x, m = mask[i + 1], rest = 255 - m;
         for (int c = 0; c < 4; ++c)
             out[i + c] = uchar((in[i + c] * m + bg[i + c] * rest + 127) / 255);
     };
-    forRuns(in, bg, out, n, take, mix);
+    forRuns(in, bg, out, n, take, runEnd, mix);
 };
 
 constexpr auto overOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out, int n) {
@@ -226,20 +231,40 @@ constexpr auto overOp = [](const uchar *src, const uchar *dst, const uchar *, uc
             return Take::First;
         return loadPixel(src + 4 * x) == 0 ? Take::Second : Take::Mix;
     };
+    const auto runEnd = [src, n](int x, Take t) {
+        if (t == Take::First) {
+            while (x < n && src[4 * x + 3] == 255)
+                ++x;
+        } else {
+            while (x < n && loadPixel(src + 4 * x) == 0)
+                ++x;
+        }
+        return x;
+    };
     const auto mix = [src, dst, out](int x) {
         const int i = 4 * x, rest = 255 - src[i + 3];
         for (int c = 0; c < 4; ++c)
             out[i + c] = uchar(std::min(255, src[i + c] + mul255(dst[i + c], rest)));
     };
-    forRuns(src, dst, out, n, take, mix);
+    forRuns(src, dst, out, n, take, runEnd, mix);
 };
 
 constexpr auto atopOp = [](const uchar *src, const uchar *dst, const uchar *, uchar *out, int n) {
-    const auto take = [src, dst](int x) {
-        // Nothing of the source shows, or there is nothing to show it on.
-        if (loadPixel(src + 4 * x) == 0 || loadPixel(dst + 4 * x) == 0)
-            return Take::Second;
-        return src[4 * x + 3] == 255 && dst[4 * x + 3] == 255 ? Take::First : Take::Mix;
+    // Nothing of the source shows, or there is nothing to show it on.
+    const auto dstShows = [src, dst](int x) { return (loadPixel(src + 4 * x) == 0) | (loadPixel(dst + 4 * x) == 0); };
+    const auto srcShows = [src, dst](int x) { return (src[4 * x + 3] == 255) & (dst[4 * x + 3] == 255); };
+    const auto take = [dstShows, srcShows](int x) {
+        return dstShows(x) ? Take::Second : srcShows(x) ? Take::First : Take::Mix;
+    };
+    const auto runEnd = [dstShows, srcShows, n](int x, Take t) {
+        if (t == Take::First) {
+            while (x < n && srcShows(x))
+                ++x;
+        } else {
+            while (x < n && dstShows(x))
+                ++x;
+        }
+        return x;
     };
     const auto mix = [src, dst, out](int x) {
         const int i = 4 * x, ad = dst[i + 3], rest = 255 - src[i + 3];
@@ -247,7 +272,7 @@ constexpr auto atopOp = [](const uchar *src, const uchar *dst, const uchar *, uc
             out[i + c] = uchar(std::min(255, (src[i + c] * ad + dst[i + c] * rest + 127) / 255));
         out[i + 3] = uchar(ad);
     };
-    forRuns(src, dst, out, n, take, mix);
+    forRuns(src, dst, out, n, take, runEnd, mix);
 };
 
 QColor validColor(const QColor &c)
