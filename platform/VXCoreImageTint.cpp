@@ -1,5 +1,7 @@
 #include "platform/VXCoreImageTint.h"
 
+#include "platform/VXArtCache.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -168,8 +170,21 @@ CIImage colorMonochrome(const CIImage &image, const QColor &color, double intens
     QImage bitmap = image.render(region);
     if (bitmap.isNull())
         return {};
+    // Tinted bundle art is kept with the art: a folder takes the same colour
+    // render after render.
+    const bool art = artCache().holds(bitmap.cacheKey());
+    QString key;
+    if (art) {
+        const double values[] = {mono.tint[0], mono.tint[1], mono.tint[2], intensity};
+        QByteArray bytes(reinterpret_cast<const char *>(values), sizeof(values));
+        key = QStringLiteral("monochrome:%1:").arg(bitmap.cacheKey()) + QString::fromLatin1(bytes.toHex());
+        if (std::optional<QImage> hit = artCache().find(key))
+            return CIImage::fromBitmap(*hit, QPointF(region.x(), region.y()));
+    }
     bitmap.detach();
     tintBitmap(bitmap, mono);
+    if (art)
+        artCache().insert(key, bitmap);
     return CIImage::fromBitmap(bitmap, QPointF(region.x(), region.y()));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/VXArtCache.h"
 #include "platform/VXBitmap.h"
 #include "platform/VXCoreImage.h"
+#include "platform/VXCoreImageTint.h"
 #include "platform/VXResources.h"
 
 #include <QImageReader>
@@ -159,4 +160,26 @@ TEST(ArtCache, ResamplesOfBundleArtAreKeptAndEqualFreshOnes)
     QImage mine = place(art).render(region);
     mine.fill(Qt::blue);
     EXPECT_EQ(place(art).render(region), fresh);
+}
+
+TEST(ArtCache, TintsOfBundleArtAreKeptPerColourAndEqualFreshOnes)
+{
+    using namespace vx::ci;
+    const QImage art = vx::bundleArt(QStringLiteral("folder_back"));
+    ASSERT_FALSE(art.isNull());
+    const CIImage placed = CIImage::fromBitmap(art, QPointF(4, -2));
+    const CIImage first = colorMonochrome(placed, QColor(200, 60, 160), 1.0);
+    const CIImage again = colorMonochrome(placed, QColor(200, 60, 160), 1.0);
+    EXPECT_EQ(first.bitmap().cacheKey(), again.bitmap().cacheKey());
+    EXPECT_EQ(first.extent(), placed.extent());
+    const CIImage fresh = colorMonochrome(CIImage::fromBitmap(art.copy(), QPointF(4, -2)), QColor(200, 60, 160), 1.0);
+    EXPECT_EQ(fresh.renderExtent(), first.renderExtent());
+
+    // Another colour or intensity is another tint.
+    EXPECT_NE(colorMonochrome(placed, QColor(200, 60, 161), 1.0).renderExtent(), first.renderExtent());
+    EXPECT_EQ(colorMonochrome(placed, QColor(20, 60, 160), 0.5).renderExtent(),
+              colorMonochrome(CIImage::fromBitmap(art.copy(), QPointF(4, -2)), QColor(20, 60, 160), 0.5).renderExtent());
+    // The art itself is untouched.
+    EXPECT_EQ(vx::bundleArt(QStringLiteral("folder_back")), art);
+    EXPECT_EQ(art, vx::toEngineFormat(QImage(QStringLiteral(":/art/folder_back.png"))));
 }
