@@ -67,7 +67,8 @@ private:
     qint64 m_bytes = 0;
 };
 
-// The process-wide cache of bundle art (96 MiB).
+// The process-wide cache (96 MiB) of decoded bundle art, and of the
+// resamples and tints made from it.
 ArtCache &artCache();
 
 } // namespace vx
