@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace vx {
@@ -43,6 +44,45 @@ std::vector<float> gaussianKernel(double blur)
     for (float &v : k)
         v = float(v / sum);
     return k;
+}
+
+// A run of pixels [begin, end).
+struct Span
+{
+    int begin, end;
+};
+
+// The spans in both a and [b, bEnd), into out.
+void intersect(const std::vector<Span> &a, const Span *b, const Span *bEnd, std::vector<Span> &out)
+{
+    out.clear();
+    size_t i = 0;
+    while (i < a.size() && b != bEnd) {
+        const int lo = std::max(a[i].begin, b->begin), hi = std::min(a[i].end, b->end);
+        if (lo < hi)
+            out.push_back({lo, hi});
+        if (a[i].end < b->end)
+            ++i;
+        else
+            ++b;
+    }
+}
+
+// The end of the run of row[from]'s value that starts at from.
+int runEnd(const uchar *row, int from, int w)
+{
+    const uchar v = row[from];
+    const quint64 all = 0x0101010101010101ULL * v;
+    int e = from + 1;
+    for (; e + 8 <= w; e += 8) {
+        quint64 word;
+        std::memcpy(&word, row + e, 8);
+        if (word != all)
+            break;
+    }
+    while (e < w && row[e] == v)
+        ++e;
+    return e;
 }
 
 // Premultiplied colour times a coverage of 0..255, drawn over the pixel.
@@ -141,37 +181,112 @@ QImage gaussianBlurAlpha(const QImage &alpha, double blur)
     const std::vector<float> k = gaussianKernel(blur);
     const int r = int(k.size() / 2);
     const int w = src.width(), h = src.height();
-
-    // Separable, zero beyond the edges; both passes run along rows so the
-    // inner loops stay contiguous.
-    std::vector<float> tmp(size_t(w) * size_t(h), 0.0f);
-    std::vector<float> line(static_cast<size_t>(w));
-    for (int y = 0; y < h; ++y) {
-        const uchar *row = src.constScanLine(y);
-        for (int x = 0; x < w; ++x)
-            line[size_t(x)] = row[x];
-        float *out = tmp.data() + size_t(y) * size_t(w);
-        for (int i = -r; i <= r; ++i) {
-            const float kv = k[size_t(i + r)];
-            const int x0 = std::max(0, -i), x1 = std::min(w, w - i);
-            if (x1 > x0)
-                accumulate(out + x0, line.data() + i + x0, kv, x1 - x0);
-        }
-    }
     QImage dst(w, h, QImage::Format_Alpha8);
     if (dst.isNull())
         return {};
+
+    // Separable, zero beyond the edges; both passes run along rows so the
+    // inner loops stay contiguous. Each sum adds its taps in kernel order, so
+    // a window of zeros gives exactly 0 and an unclipped window of one value
+    // one known sum: only the pixels near changes are summed tap by tap.
+    float full = 0.0f;  // a row window of 255s
+    for (int i = -r; i <= r; ++i)
+        full += k[size_t(i + r)] * 255.0f;
+    float fullBoth = 0.0f;  // a column window of full sums
+    for (int i = -r; i <= r; ++i)
+        fullBoth += k[size_t(i + r)] * full;
+    const uchar fullByte = uchar(std::clamp(int(fullBoth + 0.5f), 0, 255));
+
+    // Per row of the first pass, its spans of zeros and of full sums.
+    std::vector<Span> zeros, fulls;
+    std::vector<size_t> zeroAt(size_t(h) + 1), fullAt(size_t(h) + 1);
+    std::vector<float> tmp(size_t(w) * size_t(h));
+    std::vector<float> line(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        const uchar *row = src.constScanLine(y);
+        float *out = tmp.data() + size_t(y) * size_t(w);
+        zeroAt[size_t(y)] = zeros.size();
+        fullAt[size_t(y)] = fulls.size();
+        int done = 0;  // pixels before this are written
+        int converted = 0;  // line holds the row up to here
+        auto sumUpTo = [&](int end) {
+            if (end <= done)
+                return;
+            for (int x = std::max(converted, done - r), to = std::min(w, end + r); x < to; ++x)
+                line[size_t(x)] = row[x];
+            converted = std::max(converted, std::min(w, end + r));
+            std::fill(out + done, out + end, 0.0f);
+            for (int i = -r; i <= r; ++i) {
+                const int x0 = std::max(done, -i), x1 = std::min(end, w - i);
+                if (x1 > x0)
+                    accumulate(out + x0, line.data() + i + x0, k[size_t(i + r)], x1 - x0);
+            }
+            done = end;
+        };
+        for (int s = 0; s < w;) {
+            const uchar v = row[s];
+            const int e = int(runEnd(row, s, w));
+            if (v == 0 || v == 255) {
+                // Outputs whose whole window lies in [s, e).
+                int lo = s == 0 ? 0 : s + r, hi = e == w ? w : e - r;
+                if (v == 255)
+                    lo = std::max(lo, r), hi = std::min(hi, w - r);
+                if (lo < hi) {
+                    sumUpTo(lo);
+                    std::fill(out + lo, out + hi, v ? full : 0.0f);
+                    (v ? fulls : zeros).push_back({lo, hi});
+                    done = hi;
+                }
+            }
+            s = e;
+        }
+        sumUpTo(w);
+    }
+    zeroAt[size_t(h)] = zeros.size();
+    fullAt[size_t(h)] = fulls.size();
+
+    std::vector<Span> zeroWindow, fullWindow, scratch;
+    auto windowOf = [&](std::vector<Span> &into, const std::vector<Span> &spans, const std::vector<size_t> &at,
+                        int first, int last) {
+        into.assign(spans.begin() + std::ptrdiff_t(at[size_t(first)]),
+                    spans.begin() + std::ptrdiff_t(at[size_t(first) + 1]));
+        for (int y = first + 1; y <= last && !into.empty(); ++y) {
+            intersect(into, spans.data() + at[size_t(y)], spans.data() + at[size_t(y) + 1], scratch);
+            into.swap(scratch);
+        }
+    };
     std::vector<float> acc(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        std::fill(acc.begin(), acc.end(), 0.0f);
         const int lo = std::max(-r, -y), hi = std::min(r, h - 1 - y);
-        for (int i = lo; i <= hi; ++i) {
-            const float kv = k[size_t(i + r)];
-            accumulate(acc.data(), tmp.data() + size_t(y + i) * size_t(w), kv, w);
-        }
+        windowOf(zeroWindow, zeros, zeroAt, y + lo, y + hi);
+        if (lo == -r && hi == r)
+            windowOf(fullWindow, fulls, fullAt, y + lo, y + hi);
+        else
+            fullWindow.clear();
         uchar *out = dst.scanLine(y);
-        for (int x = 0; x < w; ++x)
-            out[x] = uchar(std::clamp(int(acc[size_t(x)] + 0.5f), 0, 255));
+        int done = 0;
+        auto sumUpTo = [&](int end) {
+            if (end <= done)
+                return;
+            std::fill(acc.begin() + done, acc.begin() + end, 0.0f);
+            for (int i = lo; i <= hi; ++i)
+                accumulate(acc.data() + done, tmp.data() + size_t(y + i) * size_t(w) + done, k[size_t(i + r)],
+                           end - done);
+            for (int x = done; x < end; ++x)
+                out[x] = uchar(std::clamp(int(acc[size_t(x)] + 0.5f), 0, 255));
+            done = end;
+        };
+        // Both lists are sorted and disjoint from each other.
+        size_t zi = 0, fi = 0;
+        while (zi < zeroWindow.size() || fi < fullWindow.size()) {
+            const bool zero = fi == fullWindow.size()
+                || (zi < zeroWindow.size() && zeroWindow[zi].begin < fullWindow[fi].begin);
+            const Span span = zero ? zeroWindow[zi++] : fullWindow[fi++];
+            sumUpTo(span.begin);
+            std::memset(out + span.begin, zero ? 0 : fullByte, size_t(span.end - span.begin));
+            done = span.end;
+        }
+        sumUpTo(w);
     }
     return dst;
 }

@@ -4,7 +4,9 @@
 #include "platform/VXShadows.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using vxtest::pixelYUp;
 
@@ -32,7 +34,73 @@ QImage squareOnClear()
     return img;
 }
 
+// The blur summed tap by tap for every pixel, in kernel order, as floats.
+QImage referenceBlur(const QImage &src, double blur)
+{
+    blur = std::min(blur, std::max(src.width(), src.height()) / 1.5);
+    const double sigma = blur / 2;
+    const int r = int(std::ceil(3 * sigma));
+    std::vector<double> kd;
+    double sum = 0;
+    for (int i = -r; i <= r; ++i)
+        sum += kd.emplace_back(std::exp(-(i * i) / (2 * sigma * sigma)));
+    std::vector<float> k;
+    for (double v : kd)
+        k.push_back(float(v / sum));
+    const int w = src.width(), h = src.height();
+    std::vector<float> tmp(size_t(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float a = 0;
+            for (int i = -r; i <= r; ++i)
+                if (x + i >= 0 && x + i < w)
+                    a += k[size_t(i + r)] * float(src.constScanLine(y)[x + i]);
+            tmp[size_t(y * w + x)] = a;
+        }
+    QImage out(w, h, QImage::Format_Alpha8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float a = 0;
+            for (int i = -r; i <= r; ++i)
+                if (y + i >= 0 && y + i < h)
+                    a += k[size_t(i + r)] * tmp[size_t((y + i) * w + x)];
+            out.scanLine(y)[x] = uchar(std::clamp(int(a + 0.5f), 0, 255));
+        }
+    return out;
+}
+
 } // namespace
+
+TEST(Shadows, GaussianBlurMatchesTheTapByTapSumOnFlatAreasAndEdges)
+{
+    // Wide flat areas of 0 and 255, runs touching every edge, a gradient and
+    // single odd pixels: the blur takes shortcuts over flat windows only.
+    QImage img = alphaImage(70, 50);
+    for (int y = 0; y < 50; ++y) {
+        uchar *row = img.scanLine(y);
+        for (int x = 0; x < 70; ++x) {
+            const int dx = x - 30, dy = y - 22;
+            if (dx * dx + dy * dy < 18 * 18)
+                row[x] = 255;
+            if (x >= 60 || y >= 46)
+                row[x] = 255;
+            if (y < 4 && x < 20)
+                row[x] = uchar(x * 12);
+        }
+    }
+    img.scanLine(10)[5] = 77;
+    img.scanLine(30)[30] = 0;
+    for (double blur : {0.5, 2.0, 3.0, 8.0, 30.0}) {
+        const QImage expected = referenceBlur(img, blur);
+        const QImage got = vx::gaussianBlurAlpha(img, blur);
+        ASSERT_EQ(got.size(), expected.size());
+        for (int y = 0; y < img.height(); ++y)
+            ASSERT_TRUE(std::equal(got.constScanLine(y), got.constScanLine(y) + img.width(), expected.constScanLine(y)))
+                << "blur " << blur << " row " << y;
+    }
+    const QImage tall = alphaImage(3, 40, 255);  // kernel wider than the bitmap
+    EXPECT_EQ(vx::gaussianBlurAlpha(tall, 10), referenceBlur(tall, 10));
+}
 
 TEST(Shadows, GaussianBlurSpreadsSymmetricallyAndKeepsMass)
 {
