@@ -106,35 +106,70 @@ void premultiplied(const QColor &color, float out[4])
     out[3] = a;
 }
 
-// A transparent canvas of w x h with the shadow of alpha (placed with its top
-// left at (dx, dy), y-down) blurred and coloured.
-QImage shadowCanvas(int w, int h, const QImage &alpha, int dx, int dy, double blur, const QColor &color)
+// shadeOver() for every coverage, as tables: a pixel p shaded by coverage c
+// becomes min(255, tint[c][i] + p[i] * rest[c] + 0.5) in each channel i.
+struct ShadeTables
 {
-    QImage canvas = makeBitmap(w, h);
+    float tint[256][4];
+    float rest[256];
+
+    explicit ShadeTables(const float premul[4])
+    {
+        for (int coverage = 0; coverage < 256; ++coverage) {
+            const float f = coverage / 255.0f;
+            rest[coverage] = 1.0f - premul[3] * f;
+            for (int c = 0; c < 4; ++c)
+                tint[coverage][c] = premul[c] * f * 255.0f;
+        }
+    }
+
+    void over(uchar *px, int coverage) const
+    {
+        const float *t = tint[coverage];
+        const float r = rest[coverage];
+        for (int c = 0; c < 4; ++c)
+            px[c] = uchar(std::min(255.0f, t[c] + px[c] * r + 0.5f));
+    }
+};
+
+// A transparent canvas of w x h with the shadow of src's alpha (src placed
+// with its top left at (dx, dy), y-down) blurred and coloured.
+QImage shadowCanvas(int w, int h, const QImage &src, int dx, int dy, double blur, const QColor &color)
+{
+    if (w < 1 || h < 1 || qint64(w) * qint64(h) > kMaxBitmapPixels)
+        return {};
+    QImage canvas(w, h, kEngineFormat);  // every pixel is written below
     if (canvas.isNull())
         return {};
     QImage placed(w, h, QImage::Format_Alpha8);
     if (placed.isNull())
         return {};
     placed.fill(0);
-    const int aw = alpha.width(), ah = alpha.height();
-    for (int y = 0; y < ah; ++y) {
-        const int ty = y + dy;
-        if (ty < 0 || ty >= h)
-            continue;
-        const uchar *src = alpha.constScanLine(y);
-        uchar *dst = placed.scanLine(ty);
-        for (int x = std::max(0, -dx); x < aw && x + dx < w; ++x)
-            dst[x + dx] = src[x];
+    const int sw = src.width(), sh = src.height();
+    const int x0 = std::max(0, -dx), x1 = std::min(sw, w - dx);
+    for (int y = std::max(0, -dy); y < sh && y + dy < h; ++y) {
+        const uchar *from = src.constScanLine(y);
+        uchar *to = placed.scanLine(y + dy);
+        for (int x = x0; x < x1; ++x)
+            to[x + dx] = from[4 * x + 3];
     }
-    const QImage blurred = gaussianBlurAlpha(placed, blur);
+    const QImage blurred = blur > 0 && std::isfinite(blur) ? gaussianBlurAlpha(placed, blur) : placed;
+    if (blurred.isNull())
+        return {};
     float premul[4];
     premultiplied(color, premul);
+    // Over a transparent pixel the shade depends on the coverage alone.
+    quint32 shade[256];
+    for (int coverage = 0; coverage < 256; ++coverage) {
+        uchar px[4] = {0, 0, 0, 0};
+        shadeOver(px, premul, coverage);
+        std::memcpy(&shade[coverage], px, 4);
+    }
     for (int y = 0; y < h; ++y) {
         const uchar *s = blurred.constScanLine(y);
-        uchar *p = canvas.scanLine(y);
+        auto *p = reinterpret_cast<quint32 *>(canvas.scanLine(y));
         for (int x = 0; x < w; ++x)
-            shadeOver(p + 4 * x, premul, s[x]);
+            p[x] = shade[s[x]];
     }
     return canvas;
 }
@@ -143,16 +178,22 @@ QImage shadowCanvas(int w, int h, const QImage &alpha, int dx, int dy, double bl
 void drawOver(QImage &dst, const QImage &src, int dx, int dy)
 {
     const int sw = src.width(), sh = src.height(), dw = dst.width(), dh = dst.height();
-    for (int y = 0; y < sh; ++y) {
-        const int ty = y + dy;
-        if (ty < 0 || ty >= dh)
-            continue;
+    const int x0 = std::max(0, -dx), x1 = std::min(sw, dw - dx);
+    for (int y = std::max(0, -dy); y < sh && y + dy < dh; ++y) {
         const uchar *s = src.constScanLine(y);
-        uchar *d = dst.scanLine(ty);
-        for (int x = std::max(0, -dx); x < sw && x + dx < dw; ++x) {
+        uchar *d = dst.scanLine(y + dy);
+        for (int x = x0; x < x1; ++x) {
             const uchar *ps = s + 4 * x;
             uchar *pd = d + 4 * (x + dx);
+            quint32 word;
+            std::memcpy(&word, ps, 4);
+            if (word == 0)
+                continue;  // leaves the pixel as it is
             const int rest = 255 - ps[3];
+            if (rest == 0) {
+                std::memcpy(pd, ps, 4);  // covers the pixel
+                continue;
+            }
             for (int c = 0; c < 4; ++c)
                 pd[c] = uchar(std::min(255, ps[c] + (pd[c] * rest + 127) / 255));
         }
@@ -296,28 +337,32 @@ QImage innerShadow(const QImage &bitmap, int size, const QColor &color)
     if (bitmap.isNull())
         return {};
     size = std::clamp(size, 0, kMaxShadowSize);
-    QImage out = toEngineFormat(bitmap).copy();
+    QImage out = toEngineFormat(bitmap);  // scanLine() below makes it our own
     const QImage outside = maskFromAlphaChannel(out);
-    const QImage inside = maskFromAlphaChannel(outside);
-    if (out.isNull() || outside.isNull() || inside.isNull())
+    if (out.isNull() || outside.isNull())
         return {};
     const QImage shade = gaussianBlurAlpha(outside, size);
+    if (shade.isNull())
+        return {};
     float premul[4];
     premultiplied(color, premul);
-    // The shadow at a pixel comes from size rows above it (y-down: fewer rows).
+    const ShadeTables tables(premul);
+    // The shadow at a pixel comes from size rows above it (y-down: fewer rows);
+    // it falls on the silhouette only, where outside is 0.
     const int w = out.width(), h = out.height();
-    for (int y = 0; y < h; ++y) {
-        const int from = y - size;
-        if (from < 0)
-            continue;
-        const uchar *in = inside.constScanLine(y);
-        const uchar *s = shade.constScanLine(from);
+    for (int y = size; y < h; ++y) {
+        const uchar *in = outside.constScanLine(y);
+        const uchar *s = shade.constScanLine(y - size);
         uchar *p = out.scanLine(y);
+        if (!p)
+            return {};
         for (int x = 0; x < w; ++x) {
-            if (in[x])
-                shadeOver(p + 4 * x, premul, s[x]);
+            if (in[x] == 0 && s[x] != 0)
+                tables.over(p + 4 * x, s[x]);
         }
     }
+    if (out.constBits() == bitmap.constBits())
+        out = out.copy();  // nothing was shaded: still a copy of its own
     return out;
 }
 
@@ -329,8 +374,7 @@ QImage outerGlow(const QImage &bitmap, int size, const QColor &color)
     const QImage src = toEngineFormat(bitmap);
     const int w = src.width(), h = src.height() + size + 1;
     // y-down: the bitmap sits in rows [1, 1 + height), its shadow size rows lower.
-    const QImage alpha = src.convertToFormat(QImage::Format_Alpha8);
-    QImage out = shadowCanvas(w, h, alpha, 0, 1 + size, size, color);
+    QImage out = shadowCanvas(w, h, src, 0, 1 + size, size, color);
     if (out.isNull())
         return {};
     drawOver(out, src, 0, 1);
@@ -348,8 +392,7 @@ QImage imageWithDropShadow(const QImage &bitmap, const QColor &color, const QSiz
     const int m = int(margin);
     const QImage src = toEngineFormat(bitmap);
     const int dx = int(std::lround(ox)), dy = int(std::lround(-oy));
-    const QImage alpha = src.convertToFormat(QImage::Format_Alpha8);
-    QImage out = shadowCanvas(src.width() + m, src.height() + m, alpha, dx, dy, finiteOrZero(blur), color);
+    QImage out = shadowCanvas(src.width() + m, src.height() + m, src, dx, dy, finiteOrZero(blur), color);
     if (out.isNull())
         return {};
     drawOver(out, src, 0, 0);

@@ -198,6 +198,16 @@ TEST(Shadows, DropShadowCanvasAndPlacement)
     EXPECT_EQ(out.pixelColor(1, 101).alpha(), 0);
     EXPECT_EQ(out.pixelColor(102, 102).alpha(), 0);          // beyond the shifted picture
 
+    // A half-covered pixel blends over the shadow; a clear one leaves it.
+    QImage part = img.copy();
+    uchar *px = part.scanLine(99) + 4 * 99;
+    px[0] = 100, px[1] = 0, px[2] = 0, px[3] = 128;
+    std::fill_n(part.scanLine(50) + 4 * 50, 4, uchar(0));
+    const QImage blended = vx::imageWithDropShadow(part, Qt::black, QSizeF(1, -1), 0);
+    const uchar *b = blended.constScanLine(99) + 4 * 99;
+    EXPECT_EQ(QList<int>({b[0], b[1], b[2], b[3]}), QList<int>({100, 0, 0, 255}));
+    EXPECT_EQ(blended.pixelColor(50, 50), QColor(Qt::black));
+
     const QImage soft = vx::imageWithDropShadow(img, QColor(0, 0, 0, 128), QSizeF(2, -2), 4);
     EXPECT_GT(soft.pixelColor(100, 100).alpha(), 0);
     EXPECT_LT(soft.pixelColor(100, 100).alpha(), 128);
