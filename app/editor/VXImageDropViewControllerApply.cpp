@@ -110,8 +110,9 @@ void VXImageDropViewController::applyICNSToFiles(const QStringList &files,
                 qWarning("The icon of %s could not be read; no icon changed", qPrintable(source));
                 failed = files;
             } else {
+                // setIcon replaces the old icon only once the new one is
+                // written, so a failed write keeps what the path had.
                 for (const QString &path : files) {
-                    vx::clearIcon(path);
                     if (vx::setIcon(icon, path))
                         applied << path;
                     else
@@ -164,7 +165,6 @@ void VXImageDropViewController::applyICNSToFiles(const QStringList &files,
                 for (const QString &path : paths) {
                     if (!alive->load())
                         return;
-                    vx::clearIcon(path);
                     if (pause > 0 && !queue->sleepFor(std::chrono::milliseconds(qRound64(pause * 1000))))
                         return;
                     if (vx::setIcon(icon, path))
