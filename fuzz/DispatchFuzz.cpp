@@ -19,13 +19,13 @@
 #include "engine/ico/VXICOFamily.h"
 #include "engine/render-client/VXAgentWire.h"
 #include "engine/render-client/VXSharedPicture.h"
+#include "engine/render-client/VXSocketStream.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
 #include <QtEndian>
 
 #include <cerrno>
-#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -108,51 +108,6 @@ struct Segment
     int descriptor = -1;
 };
 
-ssize_t sendSegment(int socket, const Segment &segment, qsizetype offset)
-{
-    iovec io{const_cast<char *>(segment.bytes.constData() + offset), size_t(segment.bytes.size() - offset)};
-    msghdr message{};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (offset == 0 && segment.descriptor >= 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &segment.descriptor, sizeof(int));
-    }
-    return ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-}
-
-// Reads what arrived, keeping the descriptors that came with it.
-ssize_t receive(int socket, char *buffer, size_t length, std::deque<int> &descriptors)
-{
-    iovec io{buffer, length};
-    msghdr message{};
-    message.msg_iov = &io;
-    message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 8)];
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    const ssize_t n = ::recvmsg(socket, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-    if (n < 0)
-        return n;
-    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
-        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
-            continue;
-        const size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (size_t i = 0; i < count; ++i) {
-            int descriptor;
-            std::memcpy(&descriptor, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
-            descriptors.push_back(descriptor);
-        }
-    }
-    return n;
-}
-
 struct Service
 {
     VXTemplateRenderer renderer;
@@ -177,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return 0;
     const int ours = ends[0];
+    ::fcntl(ours, F_SETFL, ::fcntl(ours, F_GETFL) | O_NONBLOCK);
     if (!g_service->listener.acceptConnection(ends[1])) {
         ::close(ours);
         return 0;
@@ -217,7 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pollfd fd{ours, short(POLLIN | (sending ? POLLOUT : 0)), 0};
         ::poll(&fd, 1, 10);
         if (sending && (fd.revents & POLLOUT)) {
-            const ssize_t n = sendSegment(ours, segments[next], offset);
+            const Segment &segment = segments[next];
+            const ssize_t n = vx::sendWithDescriptor(ours, segment.bytes.constData() + offset,
+                                                     size_t(segment.bytes.size() - offset),
+                                                     offset == 0 ? segment.descriptor : -1);
             if (n > 0)
                 offset += n;
             if (offset == segments[next].bytes.size() || (n < 0 && errno != EAGAIN)) {
@@ -229,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (fd.revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[65536];
-            const ssize_t n = receive(ours, buffer, sizeof buffer, received);
+            bool truncated = false;
+            const ssize_t n = vx::receiveWithDescriptors(ours, buffer, sizeof buffer, received, &truncated);
             if (n == 0 || (n < 0 && errno != EAGAIN)) {
                 done = true;  // the service closed the connection
             } else if (n > 0) {
