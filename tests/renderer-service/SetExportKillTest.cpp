@@ -19,6 +19,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -147,15 +148,24 @@ TEST(SetExportKill, KilledServiceNeverLeavesAPartialSet)
 
         const auto doc = solidDocument(colour);
         Outcome outcome;
-        const int delayMs = int(random->bounded(int(exportMs) + 1));
+        // Half the runs lose one service at a random moment, which the client
+        // recovers from by asking a new one again; the others lose every
+        // service at random moments until the export ends, so that it fails.
+        const bool relentless = (run / 2) % 2 == 1;
+        std::atomic<bool> ended{false};
         kind.write(*doc, QUrl::fromLocalFile(target), outcome.reply());
-        // The kill, at a random moment of the export (or after it).
-        std::thread killer([&, delayMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            if (const qint64 pid = servicePid(); pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0)
-                ++killed;
+        std::thread killer([&] {
+            do {
+                const int range = relentless ? int(exportMs) / 3 : int(exportMs);
+                std::this_thread::sleep_for(std::chrono::milliseconds(random->bounded(range + 1)));
+                if (ended)
+                    break;
+                if (const qint64 pid = servicePid(); pid > 0 && ::kill(pid_t(pid), SIGKILL) == 0)
+                    ++killed;
+            } while (relentless);
         });
         const std::optional<bool> written = outcome.await();
+        ended = true;
         killer.join();
         ASSERT_TRUE(written.has_value()) << "the export never ended";
 
