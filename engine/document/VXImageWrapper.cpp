@@ -2,7 +2,6 @@
 
 #include "engine/VXEngineLog.h"
 #include "engine/document/VXFileTypes.h"
-#include "engine/document/VXFloodFill.h"
 #include "engine/document/VXImageRepresentations.h"
 #include "engine/document/VXPDFLoader.h"
 #include "engine/document/VXSVGVectorSource.h"
@@ -129,7 +128,7 @@ std::shared_ptr<VXImageWrapper> VXImageWrapper::imageWrapperWithImageWrapper(
         state.iconTemplate = state.iconTemplate->copy();
     if (state.iconTemplate)
         state.iconTemplate->setImageHaveTransparentPixels(
-            vx::vxHasTransparency(bitmapImageRepresentation(state.originalImage)));
+            vx::vxHasTransparency(state.originalImage.cgImageForProposedRect(nullptr)));
     auto copy = std::make_shared<VXImageWrapper>();
     copy->m_state.assign(std::move(state));
     return copy;

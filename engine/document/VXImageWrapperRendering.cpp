@@ -91,7 +91,7 @@ VXImageWrapper::Prepared VXImageWrapper::renderAtSize(const QSizeF &size)
     out.prepared = vx::vxThumbForSize(out.cutOut, work, true);
     if (out.prepared.isNull() || !tpl)
         return out;
-    tpl->setImageHaveTransparentPixels(vx::vxHasTransparency(bitmapImageRepresentation(out.prepared)));
+    tpl->setImageHaveTransparentPixels(vx::vxHasTransparency(out.prepared.cgImageForProposedRect(nullptr)));
     out.rendered = tpl->applyTemplateToImage(out.prepared, size);
     return out;
 }
