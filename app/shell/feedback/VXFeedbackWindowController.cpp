@@ -42,6 +42,7 @@ void VXFeedbackWindowController::windowDidLoad()
     for (QPushButton *button : {notGreatButton(), noRateButton(), noFeedbackButton()})
         changeButton(button, greyGreen, greyGreen, 18);
     m_slidingFrame = m_ui->slidingView->geometry();
+    showPanel(m_ui->questionPanel, m_ui->greatButton);
 
     m_ui->appIcon->setPixmap(QIcon(QStringLiteral(":/app/pictavo.svg")).pixmap(144, 144));
     for (QLabel *title : {m_ui->supportPanelTitle, m_ui->questionPanelTitle, m_ui->ratePanelTitle}) {
@@ -111,13 +112,24 @@ void VXFeedbackWindowController::slideTo(QPoint origin)
     slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void VXFeedbackWindowController::showPanel(QWidget *panel, QPushButton *focused)
+{
+    // The keyboard reaches only the answers in view.
+    for (QPushButton *button : {greatButton(), notGreatButton(), rateButton(), noRateButton(), feedbackButton(),
+                                noFeedbackButton()})
+        button->setFocusPolicy(panel->isAncestorOf(button) ? Qt::StrongFocus : Qt::NoFocus);
+    focused->setFocus(Qt::OtherFocusReason);
+}
+
 void VXFeedbackWindowController::moveToBad()
 {
+    showPanel(m_ui->supportPanel, m_ui->feedbackButton);
     slideTo(kBadOrigin);
 }
 
 void VXFeedbackWindowController::moveToGood()
 {
+    showPanel(m_ui->ratePanel, m_ui->rateButton);
     slideTo(kGoodOrigin);
 }
 

@@ -77,6 +77,8 @@ Q_SIGNALS:
 private:
     void windowDidLoad();
     void slideTo(QPoint origin);
+    // Only panel's buttons take the keyboard's focus; focused has it.
+    void showPanel(QWidget *panel, QPushButton *focused);
 
     std::unique_ptr<Ui::VXFeedbackWindowController> m_ui;
     QDialog *m_window = nullptr;

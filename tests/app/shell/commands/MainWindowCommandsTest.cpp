@@ -22,10 +22,13 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QUrl>
+
+#include <functional>
 
 using editortest::EditorWindow;
 using vxtest::URLCatcher;
@@ -95,6 +98,24 @@ TEST_F(MainWindowCommands, MenusCarryEveryCommandWithStandardShortcuts)
         EXPECT_EQ(action->shortcut(), s.keys) << qPrintable(action->text());
         EXPECT_TRUE(s.menu->actions().contains(action)) << qPrintable(action->text());
     }
+    // Within each menu, every entry has an access key of its own.
+    std::function<void(QMenu *)> distinctKeys = [&](QMenu *menu) {
+        QMap<QKeySequence, QString> keys;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(action->text());
+            EXPECT_FALSE(key.isEmpty()) << qPrintable(action->text());
+            if (!key.isEmpty() && keys.contains(key))
+                ADD_FAILURE() << qPrintable(action->text()) << " shares its access key with "
+                              << qPrintable(keys.value(key));
+            keys.insert(key, action->text());
+            if (action->menu())
+                distinctKeys(action->menu());
+        }
+    };
+    for (QMenu *menu : {window->fileMenu(), window->editMenu(), window->helpMenu()})
+        distinctKeys(menu);
     // The rating window's entry goes when the application starts.
     QSignalSpy rate(window.get(), &VXMainWindowController::rateWindowRequested);
     window->performCommand(VXMenuCommand::ShowRateWindow);

@@ -20,9 +20,12 @@
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -152,6 +155,43 @@ TEST_F(FeedbackWindowTest, ButtonsHaveTheirColoursSizeAndPointer)
     editortest::saveLook(feedback.window()->grab(), QStringLiteral("feedback-rate"));
     feedback.moveToBad();
     editortest::saveLook(feedback.window()->grab(), QStringLiteral("feedback-support"));
+}
+
+TEST_F(FeedbackWindowTest, TheKeyboardReachesOnlyTheAnswersInView)
+{
+    feedback.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(feedback.window()));
+    const struct
+    {
+        const char *panel;
+        std::function<void()> move;
+        QPushButton *first;
+        QPushButton *other;
+    } panels[] = {
+        {"question", [] {}, feedback.greatButton(), feedback.notGreatButton()},
+        {"rating", [this] { feedback.moveToGood(); }, feedback.rateButton(), feedback.noRateButton()},
+        {"support", [this] { feedback.moveToBad(); }, feedback.feedbackButton(), feedback.noFeedbackButton()},
+    };
+    for (const auto &each : panels) {
+        SCOPED_TRACE(each.panel);
+        each.move();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return each.first->hasFocus(); }, 5000));
+        QSet<QWidget *> reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        EXPECT_EQ(reached, (QSet<QWidget *>{each.first, each.other}));
+    }
+    // Space on the question's answer slides; it never presses a hidden one.
+    VXFeedbackWindowController fresh;
+    fresh.setSlideDuration(0);
+    fresh.window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fresh.window()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(fresh.window()->isVisible());
+    EXPECT_EQ(fresh.slidingView()->pos(), VXFeedbackWindowController::kGoodOrigin);
+    EXPECT_TRUE(urls.opened.isEmpty());
 }
 
 TEST_F(FeedbackWindowTest, TheRateButtonOpensTheReviewPageThenCloses)
