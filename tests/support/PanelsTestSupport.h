@@ -14,14 +14,17 @@ public:
     QStringList answer;     // of the open panels; empty: cancelled
     QList<VXOpenPanelRequest> modal;
     QList<VXOpenPanelRequest> begun;
+    QList<QWidget *> parents; // of every panel, in order
 
-    QStringList runModal(QWidget *, const VXOpenPanelRequest &request) override
+    QStringList runModal(QWidget *parent, const VXOpenPanelRequest &request) override
     {
+        parents << parent;
         modal << request;
         return answer;
     }
-    void begin(QWidget *, const VXOpenPanelRequest &request, Chosen chosen) override
+    void begin(QWidget *parent, const VXOpenPanelRequest &request, Chosen chosen) override
     {
+        parents << parent;
         begun << request;
         if (!answer.isEmpty())
             chosen(answer);

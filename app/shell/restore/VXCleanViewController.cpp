@@ -261,6 +261,10 @@ void VXCleanViewController::setWashScheduler(std::unique_ptr<VXWashScheduler> sc
 
 QWidget *VXCleanViewController::window() const
 {
+    // The view joins the main window when restore mode first shows; until
+    // then its panels and messages come over the editor's window.
+    if ((!m_view || !m_view->parentWidget()) && m_bottomCleanView)
+        return m_bottomCleanView->window();
     return m_view ? m_view->window() : nullptr;
 }
 

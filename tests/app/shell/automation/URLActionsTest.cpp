@@ -3,6 +3,7 @@
 
 #include "app/VXHelpPages.h"
 #include "app/shell/VXAppDelegate.h"
+#include "app/shell/VXMainWindow.h"
 #include "app/shell/automation/VXMainWindowURLActions.h"
 #include "app/shell/automation/VXXCallbackURLHandler.h"
 #include "app/shell/restore/VXCleanViewController.h"
@@ -193,6 +194,7 @@ TEST_F(URLActionsOnTheWindow, EachActionInEachModeStartsItsCommand)
         drop->setDropControllerState(state);
         panels->modal.clear();
         panels->begun.clear();
+        panels->parents.clear();
         urls.opened.clear();
         panels->answer.clear();
 
@@ -216,6 +218,9 @@ TEST_F(URLActionsOnTheWindow, EachActionInEachModeStartsItsCommand)
             EXPECT_EQ(request.prompt, QLatin1String("Select a file or folder"));
             EXPECT_TRUE(request.canChooseDirectories);
         }
+        // Every panel comes over the main window, in any mode.
+        for (QWidget *parent : panels->parents)
+            EXPECT_EQ(parent, static_cast<QWidget *>(window->window()));
 
         // The help pages.
         open("howtoapply");
