@@ -11,9 +11,6 @@
 
 namespace {
 
-// Started by the session bus (the desktop entry is D-Bus activatable).
-constexpr char kServiceArgument[] = "--gapplication-service";
-
 QStringList commandLineArguments(int argc, char **argv)
 {
     QStringList arguments;
@@ -26,10 +23,13 @@ QStringList commandLineArguments(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    // Automation requests from a shell run without the window.
-    if (VXAutomationCommandLine::commandOf(commandLineArguments(argc, argv))
-        != VXAutomationCommandLine::Command::None)
+    // Automation requests from a shell run without the window, and so does
+    // a question for the usage.
+    const QStringList given = commandLineArguments(argc, argv);
+    if (VXAutomationCommandLine::commandOf(given) != VXAutomationCommandLine::Command::None)
         return VXAutomationCommandLine::run(argc, argv);
+    if (VXAutomationCommandLine::launchOf(given) == VXAutomationCommandLine::Launch::Help)
+        return VXAutomationCommandLine::refuseLaunch(VXAutomationCommandLine::Launch::Help, {});
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Pictavo"));
@@ -41,7 +41,14 @@ int main(int argc, char **argv)
                                                     QIcon(QStringLiteral(":/app/pictavo.svg"))));
 
     QStringList arguments = app.arguments().mid(1);
-    const bool launchedAsService = arguments.removeAll(QLatin1String(kServiceArgument)) > 0;
+    QString unknownOption;
+    if (VXAutomationCommandLine::launchOf(arguments, &unknownOption)
+        == VXAutomationCommandLine::Launch::UnknownOption)
+        return VXAutomationCommandLine::refuseLaunch(VXAutomationCommandLine::Launch::UnknownOption,
+                                                     unknownOption);
+    // Started by the session bus (the desktop entry is D-Bus activatable).
+    const bool launchedAsService =
+        arguments.removeAll(QLatin1String(VXAutomationCommandLine::kServiceArgument)) > 0;
     // A file manager's "Send to Pictavo": every argument after --send is a file.
     QList<QUrl> urls;
     QVariantMap platformData;

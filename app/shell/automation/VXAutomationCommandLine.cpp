@@ -1,6 +1,7 @@
 #include "app/shell/automation/VXAutomationCommandLine.h"
 
 #include "app/shell/VXSingleInstance.h"
+#include "app/shell/automation/VXSendToPictavo.h"
 #include "app/shell/automation/VXShortcutsAdaptor.h"
 #include "app/shell/automation/VXShortcutsService.h"
 #include "platform/VXSettings.h"
@@ -27,7 +28,9 @@ const char kUsage[] =
     "usage: Pictavo --set-icon-to-folder --image PICTURE --folder FOLDER [--template N]\n"
     "       Pictavo --open-with-file --file FILE [--template N]\n"
     "       Pictavo --restore-icon --file FILE\n"
-    "Prints the answer: 4 done, 2 opened, 5 failed, 100 a parameter is missing.\n";
+    "Prints the answer: 4 done, 2 opened, 5 failed, 100 a parameter is missing.\n"
+    "       Pictavo [PICTURE, FILE or FOLDER ...]\n"
+    "Opens the window with them, or hands them to the running Pictavo.\n";
 
 // How long a Pictavo started for open-with-file may take to come up.
 constexpr std::chrono::milliseconds kStartTimeout{30000};
@@ -305,6 +308,33 @@ int run(int argc, char **argv)
         answer = request.command == Command::OpenWithFile ? openHere(request, platform) : runHere(request);
     print(*answer);
     return exitStatus(*answer);
+}
+
+Launch launchOf(const QStringList &arguments, QString *unknownOption)
+{
+    const QStringList options =
+        arguments.mid(0, arguments.indexOf(QLatin1String(VXSendToPictavo::kArgument)));
+    if (options.contains(QLatin1String("--help")) || options.contains(QLatin1String("-h")))
+        return Launch::Help;
+    for (const QString &option : options) {
+        if (option.startsWith(QLatin1Char('-')) && option != QLatin1String(kServiceArgument)) {
+            if (unknownOption)
+                *unknownOption = option;
+            return Launch::UnknownOption;
+        }
+    }
+    return Launch::Open;
+}
+
+int refuseLaunch(Launch launch, const QString &unknownOption)
+{
+    if (launch == Launch::Help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    complain(QStringLiteral("unknown option %1").arg(unknownOption));
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
 }
 
 } // namespace VXAutomationCommandLine

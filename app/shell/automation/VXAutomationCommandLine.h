@@ -55,4 +55,21 @@ inline constexpr std::chrono::milliseconds kCallTimeout{25000};
 // the exit status. It makes its own application object.
 int run(int argc, char **argv);
 
+// A launch of the window (arguments without the program): files and links
+// to open, a question for the usage, or an option no launch takes (Qt's own
+// options are taken out by the application object first). After "--send"
+// every argument is a file; a file whose name starts with "-" is given as
+// "./-name".
+enum class Launch {
+    Open,
+    Help,
+    UnknownOption,
+};
+inline constexpr char kServiceArgument[] = "--gapplication-service";
+Launch launchOf(const QStringList &arguments, QString *unknownOption = nullptr);
+
+// Prints the usage (to stdout for Help, with the option to stderr
+// otherwise) and returns the exit status of the launch.
+int refuseLaunch(Launch launch, const QString &unknownOption);
+
 } // namespace VXAutomationCommandLine

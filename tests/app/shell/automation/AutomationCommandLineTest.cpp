@@ -98,4 +98,35 @@ TEST(AutomationCommandLine, ExitStatusFollowsTheAnswer)
         EXPECT_EQ(exitStatus(code), status) << code;
 }
 
+TEST(AutomationCommandLine, AWindowLaunchOpensFilesAndRefusesOptionsItDoesNotTake)
+{
+    struct Case
+    {
+        const char *line;
+        Launch launch;
+        const char *unknown;
+    };
+    const Case cases[] = {
+        {"", Launch::Open, ""},
+        {"picture.png /home/me/Folder pictavo://x-callback-url/openfiles", Launch::Open, ""},
+        {"--gapplication-service", Launch::Open, ""},
+        {"./-dash.png", Launch::Open, ""},
+        // Everything after --send is a file, whatever it looks like.
+        {"--send /a --help -x", Launch::Open, ""},
+        {"--help", Launch::Help, ""},
+        {"picture.png -h", Launch::Help, ""},
+        {"--bogus picture.png --help", Launch::Help, ""},
+        {"--version", Launch::UnknownOption, "--version"},
+        {"picture.png -x --send /a", Launch::UnknownOption, "-x"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        QString unknown;
+        EXPECT_EQ(launchOf(words(c.line), &unknown), c.launch);
+        EXPECT_EQ(unknown, QLatin1String(c.unknown));
+    }
+    EXPECT_EQ(refuseLaunch(Launch::Help, {}), 0);
+    EXPECT_EQ(refuseLaunch(Launch::UnknownOption, QStringLiteral("--bogus")), kExitUsage);
+}
+
 } // namespace
