@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -108,7 +109,9 @@ vx::Image imageByFloodFillingColor(const vx::Image &image, const QColor &color,
         fillValue = Pixel{componentByte(withColor->redF() * a), componentByte(withColor->greenF() * a),
                           componentByte(withColor->blueF() * a), componentByte(a)};
     }
-    const int threshold = int(andTollerance);
+    // Distances run from 0 to 765: a tolerance beyond either end means the
+    // same as that end, one that is not a number means none.
+    const int threshold = std::isnan(andTollerance) ? 0 : int(std::clamp(andTollerance, -1.0f, 766.0f));
 
     QImage bitmap = bitmapImageRepresentation(image);
     if (bitmap.isNull())

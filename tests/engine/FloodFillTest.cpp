@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <limits>
+
 namespace {
 
 // White picture with a black ring outline enclosing a white island.
@@ -51,6 +53,22 @@ TEST(FloodFill, SeedThresholdIsInclusive)
         const vx::Image result = imageByFloodFillingColor(vx::Image(vxtest::solid(4, 4, c.border)),
                                                           Qt::white, 200.0f);
         EXPECT_EQ(result.bitmap().pixelColor(1, 1).alpha() == 0, c.filled) << c.border.name().toStdString();
+    }
+}
+
+TEST(FloodFill, ToleranceOutsideTheDistancesActsAsItsEnd)
+{
+    // A black picture filled from white: only a tolerance of every distance
+    // (765) reaches it; tolerances past either end, or not a number, as a
+    // stored document may carry, are held to the range.
+    struct Case { float tolerance; bool filled; };
+    const Case cases[] = {{765.0f, true},  {1e13f, true},  {std::numeric_limits<float>::infinity(), true},
+                          {764.0f, false}, {-1e13f, false}, {-std::numeric_limits<float>::infinity(), false},
+                          {std::numeric_limits<float>::quiet_NaN(), false}};
+    for (const Case &c : cases) {
+        const vx::Image result =
+            imageByFloodFillingColor(vx::Image(vxtest::solid(4, 4, Qt::black)), Qt::white, c.tolerance);
+        EXPECT_EQ(result.bitmap().pixelColor(1, 1).alpha() == 0, c.filled) << c.tolerance;
     }
 }
 
