@@ -76,7 +76,7 @@ grep -q '<mediatype>x-scheme-handler/pictavo</mediatype>' "$metainfo" || fail "$
 grep -q '<content_rating' "$metainfo" || fail "$metainfo lacks its content rating"
 
 # KDE's service menu: a valid entry except for the keys KDE gives service
-# menus beyond the specification.
+# menus beyond the freedesktop desktop-entry keys.
 servicemenu=$share/kio/servicemenus/$id.sendto.desktop
 [ -f "$servicemenu" ] || fail "$servicemenu is not installed"
 report=$(desktop-file-validate "$servicemenu" 2>&1 || true)
