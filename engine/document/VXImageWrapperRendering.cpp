@@ -171,8 +171,7 @@ vx::Image VXImageWrapper::previewForSize(const QSizeF &size)
 
 vx::Image VXImageWrapper::coverThumbnailForSize(const QSizeF &size)
 {
-    const vx::Image original =
-        renderPrivately([](VXImageWrapper &document) { return document.renderProcessedOriginal(); });
+    const vx::Image original = processedOriginal();
     if (original.isNull())
         return {};
     return vx::vxThumbCoverForSize(original, size, VXThumbAlignCenter, VXThumbAlignCenter);
