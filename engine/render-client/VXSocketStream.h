@@ -54,7 +54,6 @@ public:
     // The oldest descriptor received and not yet taken, now the caller's;
     // -1 when none waits.
     int takeDescriptor();
-    int waitingDescriptors() const { return int(m_received.size()); }
 
     // Queues the bytes, and the descriptor when one is given (it is the
     // stream's from here and closed once sent); they go out as the peer
