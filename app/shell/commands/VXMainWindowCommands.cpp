@@ -16,7 +16,6 @@
 #include "platform/VXSerialQueue.h"
 #include "platform/VXTemporaryDirectory.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -27,14 +26,6 @@ namespace {
 
 constexpr int kCopySize = 1024;
 const char *const kPDFType = "application/pdf";
-
-QByteArray pngData(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    return image.save(&buffer, "PNG") ? bytes : QByteArray();
-}
 
 // The picture the clipboard holds, decoded within the reader's limits.
 QImage clipboardImage(const QMimeData *data)
@@ -264,7 +255,7 @@ void VXMainWindowCommands::paste()
     QByteArray bytes;
     QString extension;
     if (!image.isNull()) {
-        bytes = pngData(image);
+        bytes = VXShareImage::pngData(image);
         extension = QStringLiteral("png");
     } else if (data->hasFormat(QLatin1String(kPDFType))) {
         // PDF data keeps its own type, so it is read as a PDF.
