@@ -241,8 +241,8 @@ void VXMainWindowController::performCommand(VXMenuCommand command)
 
 void VXMainWindowController::setOpenPanels(std::shared_ptr<VXOpenPanels> panels)
 {
-    m_commands->setOpenPanels(panels);
-    m_cleanController->setOpenPanels(panels);
+    // The commands hand them on to the restore controller.
+    m_commands->setOpenPanels(std::move(panels));
 }
 
 QAction *VXMainWindowController::actionForCommand(VXMenuCommand command) const
