@@ -16,6 +16,5 @@ void VXSendToPictavo::sendToPictavo(const QStringList &paths, VXAppDelegate *app
 {
     if (paths.isEmpty() || !appDelegate)
         return;
-    appDelegate->addToFilesToOpen(paths);
-    appDelegate->addOperation();
+    appDelegate->openFiles(paths);
 }

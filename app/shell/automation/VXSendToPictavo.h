@@ -22,7 +22,7 @@ public:
     // absolute, file URLs kept, every other URL left out.
     static QList<QUrl> urlsFromArguments(const QStringList &arguments);
 
-    // The paths go to the delegate's addToFilesToOpen() and addOperation();
-    // without any, nothing happens.
+    // The paths go to the delegate's openFiles(); without any, nothing
+    // happens.
     void sendToPictavo(const QStringList &paths, VXAppDelegate *appDelegate) const;
 };
