@@ -203,15 +203,11 @@ void VXCleanViewController::connectWash()
 
 void VXCleanViewController::layoutForLanguage(const QString &language)
 {
-    QList<HyperlinkTextField *> singleLine;
-    if (language == QLatin1String("de"))
-        singleLine = {m_ui->idleLabelText, m_ui->errorLabelText};
-    else if (language == QLatin1String("en") || language == QLatin1String("zh-CN"))
-        singleLine = {m_ui->idleLabelText, m_ui->cleanLabelText, m_ui->errorLabelText, m_ui->drivesLabelText};
-    else if (language == QLatin1String("ja") || language == QLatin1String("it"))
-        singleLine = {m_ui->idleLabelText};
-    for (HyperlinkTextField *text : std::as_const(singleLine))
-        VXImageDropViewController::singleLineLabel(text);
+    // The texts read as the window's status texts, so the same ones fit on
+    // one line; each label holds its text.
+    for (const VXDropControllerStatus status : VXStatusLabels::singleLineStatuses(language))
+        if (const QWidget *label = labelForStatus(status))
+            VXImageDropViewController::singleLineLabel(label->findChild<HyperlinkTextField *>());
 }
 
 QWidget *VXCleanViewController::view() const { return m_view; }
