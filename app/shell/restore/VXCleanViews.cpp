@@ -26,14 +26,33 @@ QColor tabColor(bool on)
     return on ? QColor::fromRgbF(0.224f, 0.768f, 0.95f) : QColor::fromRgbF(0.716f, 0.716f, 0.716f);
 }
 
-// A wave's surface across width, at height y, with the given phase.
-QPainterPath wavePath(double width, double height, double y, double amplitude, double phase)
+struct Wave
+{
+    double y, amplitude, phase;
+};
+constexpr Wave kFrontWave{18, 7, 0.0};
+constexpr Wave kBackWave{9, 8, 2.2};
+
+// The wave's height at x across width.
+double waveY(const Wave &wave, double width, double x)
+{
+    const double wavelength = width / 1.6;
+    return wave.y + wave.amplitude * std::sin((x / wavelength) * 2 * M_PI + wave.phase);
+}
+
+// Draws the wave's surface across width, from the path's current point.
+void addWaveSurface(QPainterPath &path, const Wave &wave, double width)
+{
+    for (double x = -2; x <= width + 2; x += 2)
+        path.lineTo(x, waveY(wave, width, x));
+}
+
+// The water under the wave's surface, across width and down to height.
+QPainterPath wavePath(const Wave &wave, double width, double height)
 {
     QPainterPath path;
-    const double wavelength = width / 1.6;
     path.moveTo(-2, height + 2);
-    for (double x = -2; x <= width + 2; x += 2)
-        path.lineTo(x, y + amplitude * std::sin((x / wavelength) * 2 * M_PI + phase));
+    addWaveSurface(path, wave, width);
     path.lineTo(width + 2, height + 2);
     path.closeSubpath();
     return path;
@@ -117,7 +136,7 @@ void VXCleanWaveLayer::paintEvent(QPaintEvent *)
     const double sway = waves ? waves->sway() : 0.0;
     const double w = width(), h = height();
     painter.translate(sway, 0);
-    const QPainterPath water = front ? wavePath(w, h, 18, 7, 0.0) : wavePath(w, h, 9, 8, 2.2);
+    const QPainterPath water = wavePath(front ? kFrontWave : kBackWave, w, h);
 
     QColor base, stripe;
     if (front) {
@@ -151,10 +170,8 @@ void VXCleanWaveLayer::paintEvent(QPaintEvent *)
             painter.setClipPath(circle);
         }
         QPainterPath surface;
-        const double wavelength = w / 1.6;
-        surface.moveTo(-2, 18 + 7 * std::sin((-2 / wavelength) * 2 * M_PI));
-        for (double x = -2; x <= w + 2; x += 2)
-            surface.lineTo(x, 18 + 7 * std::sin((x / wavelength) * 2 * M_PI));
+        surface.moveTo(-2, waveY(kFrontWave, w, -2));
+        addWaveSurface(surface, kFrontWave, w);
         painter.setPen(QPen(QColor(255, 255, 255, dark ? 70 : 140), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(surface);
