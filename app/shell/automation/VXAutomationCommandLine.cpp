@@ -61,10 +61,13 @@ QStringList optionsOf(Command command)
     return {};
 }
 
+// An option of any command.
 bool isKnownOption(const QString &argument)
 {
-    return argument == QLatin1String("--image") || argument == QLatin1String("--folder")
-        || argument == QLatin1String("--file") || argument == QLatin1String("--template");
+    for (const auto &[name, command] : commands())
+        if (optionsOf(command).contains(argument))
+            return true;
+    return false;
 }
 
 // A path argument made absolute; a file URL and an empty value stay as given.
