@@ -40,18 +40,21 @@ bool VXEditorIntake::dropReceived(const QMimeData *data, bool takesPromises)
 {
     VX_ASSERT_GUI_THREAD();
     const QStringList paths = vxLocalFilesOfDrop(data);
-    if (takesPromises && paths.isEmpty() && data && !VXDroppedPicture::fromMimeData(data).isEmpty())
-        return awaitDroppedPicture(data);
+    if (takesPromises && paths.isEmpty()) {
+        // Taken from the drag source once: each read may fetch the data anew.
+        const VXDroppedPicture picture = VXDroppedPicture::fromMimeData(data);
+        if (!picture.isEmpty())
+            return awaitDroppedPicture(picture);
+    }
     m_filePromise->clear();
     Q_EMIT filesReceived(paths);
     return true;
 }
 
-bool VXEditorIntake::awaitDroppedPicture(const QMimeData *data)
+bool VXEditorIntake::awaitDroppedPicture(const VXDroppedPicture &picture)
 {
     // A picture without a file is the promise: it is written into a fresh
     // folder, and awaited there like a promised file.
-    const VXDroppedPicture picture = VXDroppedPicture::fromMimeData(data);
     if (picture.isTooLarge()) {
         qCWarning(vxAppLog, "Dropped picture data of %lld bytes refused", static_cast<long long>(picture.bytes.size()));
         Q_EMIT dropRefused();

@@ -19,6 +19,7 @@
 class QMimeData;
 class QWidget;
 class VXFilePromise;
+struct VXDroppedPicture;
 class VXSerialQueue;
 
 namespace vx {
@@ -67,7 +68,7 @@ Q_SIGNALS:
     void dropRefused();
 
 private:
-    bool awaitDroppedPicture(const QMimeData *data);
+    bool awaitDroppedPicture(const VXDroppedPicture &picture);
 
     std::unique_ptr<VXFilePromise> m_filePromise;
     // The folder of promised files being handed over, while filesReceived
