@@ -130,13 +130,8 @@ VXLatestRequestQueue &VXEditorPreview::backgroundQueue()
 {
     if (!m_backgroundQueue)
         m_backgroundQueue = std::make_unique<VXLatestRequestQueue>(VXLatestRequestQueue::Rule::Coalesce,
-                                                                   std::chrono::milliseconds(0), m_backgroundWait);
+                                                                   std::chrono::milliseconds(0));
     return *m_backgroundQueue;
-}
-
-void VXEditorPreview::setBackgroundWait(VXLatestRequestQueue::Wait wait)
-{
-    m_backgroundWait = std::move(wait);
 }
 
 void VXEditorPreview::showInBackground(Render render, std::chrono::milliseconds delay)

@@ -73,10 +73,8 @@ public:
     // rendered in process at size.
     void showInBackground(const std::shared_ptr<VXImageWrapper> &privateCopy, QSizeF size,
                           std::chrono::milliseconds delay);
-    // The queue of showInBackground(), made on first use; tests give it a
-    // wait of their own first.
+    // The queue of showInBackground(), made on first use.
     VXLatestRequestQueue &backgroundQueue();
-    void setBackgroundWait(VXLatestRequestQueue::Wait wait);
     // Shows a picture rendered elsewhere, without a pop-up; the error
     // picture when loaded is false.
     void showRendered(const vx::Image &image, bool loaded);
@@ -115,7 +113,6 @@ private:
     // Counts what else the preview showed or dropped; a background picture
     // of an older count is not shown.
     quint64 m_backgroundTicket = 0;
-    VXLatestRequestQueue::Wait m_backgroundWait;
     // Last: its thread ends before the views go.
     std::unique_ptr<VXLatestRequestQueue> m_backgroundQueue;
 };
