@@ -184,10 +184,8 @@ void VXEditorPreview::clear()
 
 void VXEditorPreview::showPreviewImage(const vx::Image &image, bool loaded, bool popUp)
 {
-    QImage contents = loaded ? previewBitmap(image) : previewBitmap(LoadingErrorImage());
     VXIconPreviewLayer *layer = m_views.iconPreviewLayer;
-    layer->setContents(QImage());
-    layer->setContents(contents);
+    layer->setContents(loaded ? previewBitmap(image) : previewBitmap(LoadingErrorImage()));
     if (popUp)
         Q_EMIT previewPoppedUp(loaded);
     Q_EMIT previewChanged();
