@@ -421,13 +421,13 @@ void VXEditorExports::exportFolder(const Documents &documents)
 }
 
 // ------------------------------------------------------ Android, iOS, favicon
+// The accessories register the settings' defaults before they read them.
 
 void VXEditorExports::exportAndroid(const Documents &documents)
 {
     VX_ASSERT_GUI_THREAD();
     if (documents.isEmpty())
         return;
-    registerExportDefaults();
     const auto accessory = std::make_unique<VXExportAndroidController>();
     exportSet(VXExportKind::Android, SetKind::Android, documents, accessory.get());
 }
@@ -437,7 +437,6 @@ void VXEditorExports::exportIOS(const Documents &documents, bool showAlertMessag
     VX_ASSERT_GUI_THREAD();
     if (documents.isEmpty())
         return;
-    registerExportDefaults();
     const auto accessory = std::make_unique<VXExportIOSController>(showAlertMessage);
     exportSet(VXExportKind::IOS, SetKind::IOS, documents, accessory.get());
 }
@@ -447,7 +446,6 @@ void VXEditorExports::exportFavicon(const Documents &documents)
     VX_ASSERT_GUI_THREAD();
     if (documents.isEmpty())
         return;
-    registerExportDefaults();
     const auto accessory = std::make_unique<VXExportFaviconController>();
     exportSet(VXExportKind::Favicon, SetKind::Favicon, documents, accessory.get());
 }
