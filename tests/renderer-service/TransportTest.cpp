@@ -137,12 +137,15 @@ TEST(SharedPicture, DescriptorsThatAreNotASealedFileOfTheSizeAreRefused)
         std::function<vx::UniqueDescriptor()> make;
         QSize size;
         const char *why;
+        // The reason where the file system answers otherwise (nullptr: none).
+        const char *whyElsewhere = nullptr;
     };
     const Case cases[] = {
         {"no descriptor", [] { return vx::UniqueDescriptor(); }, size, "no descriptor"},
         {"a pipe", [&] { return vx::UniqueDescriptor(pipeEnds[0]); }, size, "not a memory file"},
+        // A file on tmpfs answers the seal query with no seals.
         {"a regular file", [&] { return vx::UniqueDescriptor(::open(qPrintable(regular.fileName()), O_RDONLY)); },
-         size, "not a memory file"},
+         size, "not a memory file", "not sealed"},
         {"an unsealed memory file", [&] { return memoryFile(bytes, 0); }, size, "not sealed"},
         {"sealed against shrinking only", [&] { return memoryFile(bytes, F_SEAL_SHRINK | F_SEAL_GROW); }, size,
          "not sealed"},
@@ -156,7 +159,9 @@ TEST(SharedPicture, DescriptorsThatAreNotASealedFileOfTheSizeAreRefused)
         SCOPED_TRACE(c.name);
         QString error;
         EXPECT_TRUE(vx::pictureFromSharedMemory(c.make(), c.size, &error).isNull());
-        EXPECT_TRUE(error.contains(QLatin1String(c.why))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.why))
+                    || (c.whyElsewhere && error.contains(QLatin1String(c.whyElsewhere))))
+            << error.toStdString();
     }
     // The exact file passes.
     QString error;
