@@ -11,6 +11,8 @@
 // folder: run it with a private HOME on a private session bus, as
 // bench/gui-stall.sh does.
 
+#include "EventLoopWait.h"
+
 #include "app/editor/VXImageDropViewController.h"
 #include "app/editor/controls/TarvCircleCounter.h"
 #include "app/shell/VXMainWindowController.h"
@@ -20,7 +22,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -65,19 +66,6 @@ private:
     int m_ticks = 0;
 };
 
-// Handles events until done() holds; false after the timeout.
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,16 +90,16 @@ int main(int argc, char **argv)
 
     meter.start();
     drop->doActionWithFiles({QFileInfo(arguments[0]).absoluteFilePath()});
-    if (!waitFor([&] { return drop->dropControllerState() == VXDropControllerStateExport; }, 120000)) {
+    if (!vxbench::runEventsUntil([&] { return drop->dropControllerState() == VXDropControllerStateExport; }, 120000)) {
         std::fprintf(stderr, "gui-stall: the picture %s did not load\n", qPrintable(arguments[0]));
         return 1;
     }
     // What the window does after the picture shows (previews, the template
     // browser's thumbnails) settles before the drop.
-    waitFor([&] { return drop->fileReadingQueue().operationCount() == 0; }, 120000);
+    vxbench::runEventsUntil([&] { return drop->fileReadingQueue().operationCount() == 0; }, 120000);
     QElapsedTimer settle;
     settle.start();
-    waitFor([&] { return settle.elapsed() > 2000; }, 5000);
+    vxbench::runEventsUntil([&] { return settle.elapsed() > 2000; }, 5000);
     const qint64 loadStall = meter.longest();
 
     bool finished = false;
@@ -128,7 +116,7 @@ int main(int argc, char **argv)
     drop->doActionWithFiles({QFileInfo(arguments[1]).absoluteFilePath()});
     const qint64 callMs = call.elapsed();
     const bool ringRunning = drop->circleCounter()->isRunning();
-    if (!waitFor([&] { return finished; }, 300000)) {
+    if (!vxbench::runEventsUntil([&] { return finished; }, 300000)) {
         std::fprintf(stderr, "gui-stall: the apply did not end\n");
         return 1;
     }

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "EventLoopWait.h"
+
 #include "app/editor/VXImageDropViewController.h"
 #include "app/shell/VXMainWindowController.h"
 #include "app/shell/restore/VXCleanViewController.h"
@@ -18,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -31,17 +32,6 @@
 namespace {
 
 constexpr int kFolders = 200;
-
-// Spins the event loop until done() holds (or a minute has passed).
-template <class Done>
-bool runUntil(Done done)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
 
 QString writePicture(const QString &folder)
 {
@@ -70,7 +60,7 @@ void BM_ApplyAndRestore200Folders(benchmark::State &state)
     clean->setDurations({0, 0, 0});
 
     drop->doActionWithFiles({writePicture(work.path())});
-    if (!runUntil([&] { return drop->dropControllerState() == VXDropControllerStateExport; })) {
+    if (!vxbench::runEventsUntil([&] { return drop->dropControllerState() == VXDropControllerStateExport; }, 60000)) {
         state.SkipWithError("the picture did not load");
         return;
     }
@@ -93,7 +83,7 @@ void BM_ApplyAndRestore200Folders(benchmark::State &state)
                                           [&](const QStringList &done, const QStringList &) { applied = done.size(); });
         drop->setDropControllerState(VXDropControllerStateExport);
         drop->doActionWithFiles(folders);
-        const bool appliedAll = runUntil([&] { return applied >= 0; });
+        const bool appliedAll = vxbench::runEventsUntil([&] { return applied >= 0; }, 60000);
         QObject::disconnect(applyDone);
         applySeconds += clock.nsecsElapsed() / 1e9;
         if (!appliedAll || applied != kFolders) {
@@ -110,12 +100,12 @@ void BM_ApplyAndRestore200Folders(benchmark::State &state)
                                          [&] { washed = true; });
         window.showCleanView();
         clean->cleanFiles(folders);
-        const bool washedAll = runUntil([&] { return washed; });
+        const bool washedAll = vxbench::runEventsUntil([&] { return washed; }, 60000);
         QObject::disconnect(restoreDone);
         QObject::disconnect(washDone);
         restoreSeconds += clock.nsecsElapsed() / 1e9;
         window.showInputView();
-        runUntil([&] { return drop->dropControllerState() == VXDropControllerStateInput; });
+        vxbench::runEventsUntil([&] { return drop->dropControllerState() == VXDropControllerStateInput; }, 60000);
         if (!washedAll || restored != kFolders) {
             state.SkipWithError("not every folder was restored");
             return;
