@@ -85,6 +85,8 @@ public:
     // Whether the setting's reset button (and, for sliders, its step
     // buttons) shows.
     bool isResetShown(VXTemplateSetting setting) const;
+    // The slider value the stored default stands for (0 for the colour).
+    double defaultValue(VXTemplateSetting setting) const;
     // Whether the value equals the stored default: sliders after rounding
     // halves away from zero in single precision, the colour by value.
     bool equalsDefault(VXTemplateSetting setting) const;
@@ -105,7 +107,6 @@ public:
 private:
     void recordDefaults();
     void readValues();
-    double defaultValue(VXTemplateSetting setting) const;
     void setDouble(VXTemplateSetting setting, double value);
 
     std::shared_ptr<VXImageWrapper> m_document;

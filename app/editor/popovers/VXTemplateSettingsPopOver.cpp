@@ -180,15 +180,9 @@ void VXTemplateSettingsPopOver::loadSettings()
         if (control != m_ui->resetLabel)
             control->setEnabled(valid);
     if (valid) {
-        const QVariantMap defaults = m_settings->settingsDefaults();
-        const double defaultsOf[] = {defaults.value(VXTemplateSettings::kZoomKey).toDouble() * 100,
-                                     defaults.value(VXTemplateSettings::kHorizontalOffsetKey).toDouble(),
-                                     defaults.value(VXTemplateSettings::kVerticalOffsetKey).toDouble(),
-                                     -defaults.value(VXTemplateSettings::kRotationKey).toDouble()};
-        int index = 0;
         for (const auto setting : {VXTemplateSetting::Zoom, VXTemplateSetting::Horizontal,
                                    VXTemplateSetting::Vertical, VXTemplateSetting::Rotation}) {
-            const Range range = rangeFor(setting, m_settings->value(setting), defaultsOf[index++]);
+            const Range range = rangeFor(setting, m_settings->value(setting), m_settings->defaultValue(setting));
             const QSignalBlocker quiet(sliderFor(setting));
             sliderFor(setting)->setRange(range.minimum, range.maximum);
         }
