@@ -67,6 +67,18 @@ QIcon segmentIcon(const QString &name, const QPalette &palette)
     return icon;
 }
 
+// Selects text in popUp; a family or face that is no longer installed
+// stays the icon's choice, as the first item.
+void selectOrAdd(QComboBox *popUp, const QString &text)
+{
+    int index = popUp->findText(text, Qt::MatchExactly);
+    if (index < 0 && !text.isEmpty()) {
+        popUp->insertItem(0, text);
+        index = 0;
+    }
+    popUp->setCurrentIndex(index);
+}
+
 } // namespace
 
 VXFontViewController::VXFontViewController(VXImageDropViewController &delegate, QWidget *parent)
@@ -296,14 +308,7 @@ void VXFontViewController::connectControls()
 
 void VXFontViewController::selectFamily(const QString &family)
 {
-    QComboBox *popUp = m_ui->fontFamilyPopUp;
-    int index = popUp->findText(family, Qt::MatchExactly);
-    // A family that is no longer installed stays the icon's choice.
-    if (index < 0 && !family.isEmpty()) {
-        popUp->insertItem(0, family);
-        index = 0;
-    }
-    popUp->setCurrentIndex(index);
+    selectOrAdd(m_ui->fontFamilyPopUp, family);
 }
 
 void VXFontViewController::fillWeights(const QString &family)
@@ -315,13 +320,7 @@ void VXFontViewController::fillWeights(const QString &family)
 
 void VXFontViewController::selectWeight(const QString &weight)
 {
-    QComboBox *popUp = m_ui->fontWeightPopUp;
-    int index = popUp->findText(weight, Qt::MatchExactly);
-    if (index < 0 && !weight.isEmpty()) {
-        popUp->insertItem(0, weight);
-        index = 0;
-    }
-    popUp->setCurrentIndex(index);
+    selectOrAdd(m_ui->fontWeightPopUp, weight);
 }
 
 void VXFontViewController::selectAlignment(int alignment)
