@@ -3,36 +3,16 @@
 #include "app/VXGuiThread.h"
 #include "app/editor/controls/VXColorPanel.h"
 #include "app/editor/controls/VXColorPickerView.h"
+#include "app/editor/controls/VXTintedArt.h"
 #include "app/editor/cutout/LoupeViewController.h"
 #include "app/editor/preview/VXEditorPreview.h"
 #include "app/editor/preview/VXIconPreviewLayer.h"
 #include "engine/document/VXBoundaryColor.h"
-#include "platform/VXResources.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-
-namespace {
-
-// The lens art is a mask for 2x screens, tinted with colour.
-QIcon lensIcon(const QString &name, const QColor &colour)
-{
-    QImage art = vx::bundleArt(name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (art.isNull())
-        return {};
-    QPainter painter(&art);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(art.rect(), colour);
-    painter.end();
-    art.setDevicePixelRatio(2.0);
-    return QIcon(QPixmap::fromImage(art));
-}
-
-} // namespace
 
 VXEditorCutOut::VXEditorCutOut(const Views &views, VXEditorPreview &preview, WorkingSet workingSet, QObject *parent)
     : QObject(parent), m_views(views), m_preview(preview), m_workingSet(std::move(workingSet)),
@@ -295,8 +275,9 @@ void VXEditorCutOut::showLensState(bool active)
 {
     QAbstractButton *lens = m_views.cutOutLensButton;
     const QPalette palette = lens->palette();
-    lens->setIcon(active ? lensIcon(QStringLiteral("remove_lens_active"), palette.color(QPalette::Highlight))
-                         : lensIcon(QStringLiteral("remove_lens"), palette.color(QPalette::ButtonText)));
+    // The lens art is a mask, tinted for the state.
+    lens->setIcon(active ? vxTintedArt(QStringLiteral("remove_lens_active"), palette.color(QPalette::Highlight))
+                         : vxTintedArt(QStringLiteral("remove_lens"), palette.color(QPalette::ButtonText)));
     lens->setCheckable(true);
     lens->setChecked(active);
 }

@@ -5,6 +5,7 @@
 #include "app/editor/controls/VXColorPanel.h"
 #include "app/editor/controls/VXColorPickerView.h"
 #include "app/editor/controls/VXDroppableButton.h"
+#include "app/editor/controls/VXTintedArt.h"
 #include "app/editor/popovers/VXCharacterPalette.h"
 #include "app/editor/popovers/VXPopover.h"
 #include "app/editor/popovers/VXPopoverStyle.h"
@@ -13,13 +14,11 @@
 #include "engine/document/VXImageWrapper.h"
 #include "engine/templates/VXImageTemplate.h"
 #include "engine/text/VXTextRenderer.h"
-#include "platform/VXResources.h"
 
 #include "ui_VXFontViewController.h"
 
 #include <QButtonGroup>
 #include <QFontDatabase>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -39,30 +38,14 @@ VXLatestRequestQueue::Wait &typingWait()
     return wait;
 }
 
-// The bundle art drawn in colour: its alpha as a mask.
-QPixmap tinted(const QString &name, const QColor &colour)
-{
-    QImage art = vx::bundleArt(name);
-    if (art.isNull())
-        return QPixmap();
-    art = art.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&art);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(art.rect(), colour);
-    painter.end();
-    QPixmap pixmap = QPixmap::fromImage(art);
-    pixmap.setDevicePixelRatio(2.0);
-    return pixmap;
-}
-
 // A segment's image: in the text colour, and in the highlighted text colour
 // while the segment is selected.
 QIcon segmentIcon(const QString &name, const QPalette &palette)
 {
     QIcon icon;
-    icon.addPixmap(tinted(name, palette.color(QPalette::ButtonText)), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(tinted(name, palette.color(QPalette::HighlightedText)), QIcon::Normal, QIcon::On);
-    icon.addPixmap(tinted(name, palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled,
+    icon.addPixmap(vxTintedArt(name, palette.color(QPalette::ButtonText)), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(vxTintedArt(name, palette.color(QPalette::HighlightedText)), QIcon::Normal, QIcon::On);
+    icon.addPixmap(vxTintedArt(name, palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled,
                    QIcon::Off);
     return icon;
 }
