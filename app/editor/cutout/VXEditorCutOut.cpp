@@ -152,18 +152,14 @@ void VXEditorCutOut::closeCutOutController()
 void VXEditorCutOut::tolleranceChanged()
 {
     VX_ASSERT_GUI_THREAD();
-    const float tolerance = float(m_views.cutOutSlider->value());
-    for (const auto &document : m_workingSet())
-        document->setCutOutTollerance(tolerance);
+    setCutOutTolleranceOfAll();
     updatePreviewAndTemplates(true);
 }
 
 void VXEditorCutOut::sliderMoved()
 {
     VX_ASSERT_GUI_THREAD();
-    const float tolerance = float(m_views.cutOutSlider->value());
-    for (const auto &document : m_workingSet())
-        document->setCutOutTollerance(tolerance);
+    setCutOutTolleranceOfAll();
     m_preview.showCutOutBackground();
     updatePreviewAndTemplates(false);
 }
@@ -286,6 +282,13 @@ void VXEditorCutOut::setCutOutColorOfAll(const vx::Color &color)
 {
     for (const auto &document : m_workingSet())
         document->setCutOutColor(color);
+}
+
+void VXEditorCutOut::setCutOutTolleranceOfAll()
+{
+    const float tolerance = float(m_views.cutOutSlider->value());
+    for (const auto &document : m_workingSet())
+        document->setCutOutTollerance(tolerance);
 }
 
 // ---------------------------------------------------------------- preview

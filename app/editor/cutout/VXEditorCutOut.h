@@ -126,6 +126,8 @@ private:
     void cancelPendingPreview();
     void endLoupe(bool refresh);
     void setCutOutColorOfAll(const vx::Color &color);
+    // The slider's tolerance into every document.
+    void setCutOutTolleranceOfAll();
     void showLensState(bool active);
 
     Views m_views;
