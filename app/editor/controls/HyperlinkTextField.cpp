@@ -1,6 +1,5 @@
 #include "app/editor/controls/HyperlinkTextField.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QTextBlock>

@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 

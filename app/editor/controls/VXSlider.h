@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QSlider>
 
 #include <memory>

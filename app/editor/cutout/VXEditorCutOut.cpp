@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QIcon>
+#include <QPointer>
 
 VXEditorCutOut::VXEditorCutOut(const Views &views, VXEditorPreview &preview, WorkingSet workingSet, QObject *parent)
     : QObject(parent), m_views(views), m_preview(preview), m_workingSet(std::move(workingSet)),

@@ -20,7 +20,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <chrono>
 #include <functional>

@@ -20,7 +20,6 @@
 #include <QButtonGroup>
 #include <QFontDatabase>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <limits>
 

@@ -3,7 +3,6 @@
 #include "app/editor/controls/VXDroppableButton.h"
 
 #include <QLabel>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,6 @@
 #include "ui_VXTemplateSettingsPopOver.h"
 
 #include <QPropertyAnimation>
-#include <QTimer>
 
 #include <cmath>
 

@@ -3,7 +3,6 @@
 #include "app/editor/controls/VXBackgroundView.h"
 #include "app/editor/templates/VXTemplatesModel.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 

@@ -16,9 +16,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QScreen>
-#include <QSet>
 #include <QTimer>
-#include <QtMath>
 
 #include <cmath>
 

@@ -20,7 +20,6 @@
 #include "app/editor/templates/VXTemplateThumbnails.h"
 #include "app/editor/templates/VXTemplatesModel.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
